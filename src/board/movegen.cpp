@@ -1,0 +1,223 @@
+#include "board/movegen.h"
+
+#include "board/position.h"
+
+int32_t gen_count = 0;
+int32_t captures_only = 0;
+int32_t capture_found = 0;
+int32_t king_capture = 0;
+
+namespace {
+
+constexpr int32_t knight_jumps[8] = {10, -10, 14, -14, 23, -23, 25, -25};
+constexpr int32_t bishop_dirs[4] = {13, -13, 11, -11};
+constexpr int32_t rook_dirs[4] = {12, -12, 1, -1};
+constexpr int32_t queen_dirs[8] = {13, -13, 11, -11, 12, -12, 1, -1};
+
+// Everything one generation needs, gathered once per call.
+struct Gen {
+    Move* list;
+    int32_t n;
+    int32_t white;  // 1 when White generates
+    int32_t suicide;
+};
+
+inline void add(Gen& g, int32_t from, int32_t to, int32_t captured, int32_t promoted, int32_t castled, int32_t ep) {
+    g.list[g.n++] = Move{from, to, captured, promoted, castled, ep};
+}
+
+inline bool is_enemy(const Gen& g, int32_t code) {
+    return g.white ? is_black_piece(code) : is_white_piece(code);
+}
+
+inline bool is_king(int32_t code) { return code == PC_WK || code == PC_BK; }
+
+// A capture of `victim` on `to`: listed, or in every variant but suicide a
+// king capture that only raises the flag.
+inline void add_capture(Gen& g, int32_t from, int32_t to, int32_t victim) {
+    if (is_king(victim) && !g.suicide) {
+        king_capture = 1;
+        return;
+    }
+    capture_found = 1;
+    add(g, from, to, victim, 0, 0, 0);
+}
+
+inline void step_to(Gen& g, int32_t from, int32_t to) {
+    const int32_t code = pos.board[to];
+    if (code == PC_EMPTY) {
+        if (!captures_only) add(g, from, to, PC_EMPTY, 0, 0, 0);
+    } else if (code != PC_FRAME && is_enemy(g, code)) {
+        add_capture(g, from, to, code);
+    }
+}
+
+inline void slide(Gen& g, int32_t from, const int32_t* dirs, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int32_t d = dirs[i];
+        int32_t to = from + d;
+        while (pos.board[to] == PC_EMPTY) {
+            if (!captures_only) add(g, from, to, PC_EMPTY, 0, 0, 0);
+            to += d;
+        }
+        const int32_t code = pos.board[to];
+        if (code != PC_FRAME && is_enemy(g, code)) add_capture(g, from, to, code);
+    }
+}
+
+// Promotion pieces in list order: queen, rook, bishop, knight, and in
+// suicide a king.
+inline void add_promotions(Gen& g, int32_t from, int32_t to, int32_t victim) {
+    const int32_t colour = g.white ? 0 : 1;
+    add(g, from, to, victim, PC_WQ + colour, 0, 0);
+    add(g, from, to, victim, PC_WR + colour, 0, 0);
+    add(g, from, to, victim, PC_WB + colour, 0, 0);
+    add(g, from, to, victim, PC_WN + colour, 0, 0);
+    if (g.suicide) add(g, from, to, victim, PC_WK + colour, 0, 0);
+}
+
+inline void pawn_capture(Gen& g, int32_t from, int32_t to, bool promoting) {
+    const int32_t code = pos.board[to];
+    if (code == PC_FRAME || code == PC_EMPTY || !is_enemy(g, code)) return;
+    if (is_king(code) && !g.suicide) {
+        king_capture = 1;
+        return;
+    }
+    capture_found = 1;
+    if (promoting)
+        add_promotions(g, from, to, code);
+    else
+        add(g, from, to, code, 0, 0, 0);
+}
+
+void pawn_moves(Gen& g, int32_t s) {
+    const int32_t fwd = g.white ? 12 : -12;
+    const int32_t last_rank_from = g.white ? 7 : 2;
+    const int32_t double_rank = g.white ? 2 : 7;
+    const bool promoting = rank_of[s] == last_rank_from;
+    const int32_t ahead = s + fwd;
+    if (pos.board[ahead] == PC_EMPTY) {
+        if (promoting && !g.suicide) {
+            add_promotions(g, s, ahead, PC_EMPTY);
+        } else if (!captures_only) {
+            if (promoting)
+                add_promotions(g, s, ahead, PC_EMPTY);
+            else
+                add(g, s, ahead, PC_EMPTY, 0, 0, 0);
+            if (rank_of[s] == double_rank && pos.board[ahead + fwd] == PC_EMPTY)
+                add(g, s, ahead + fwd, PC_EMPTY, 0, 0, 0);
+        }
+    }
+    pawn_capture(g, s, ahead + 1, promoting);
+    pawn_capture(g, s, ahead - 1, promoting);
+    const int32_t enemy_pawn = g.white ? PC_BP : PC_WP;
+    if (pos.ep_square != 0 && (pos.ep_square == ahead + 1 || pos.ep_square == ahead - 1)) {
+        capture_found = 1;
+        add(g, s, pos.ep_square, enemy_pawn, 0, 0, 1);
+    }
+}
+
+void king_moves(Gen& g, int32_t s) {
+    for (int32_t d : queen_dirs) step_to(g, s, s + d);
+    const int32_t home = g.white ? SQ_E1 : SQ_E8;
+    if (s != home || pos.moved[home] != 0 || captures_only) return;
+    const int32_t rook = g.white ? PC_WR : PC_BR;
+    const int32_t* b = pos.board;
+    if (pos.moved[s + 3] == 0 && b[s + 3] == rook && b[s + 1] == PC_EMPTY && b[s + 2] == PC_EMPTY)
+        add(g, s, s + 2, PC_EMPTY, 0, g.white ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT, 0);
+    if (pos.moved[s - 4] == 0 && b[s - 4] == rook && b[s - 1] == PC_EMPTY && b[s - 2] == PC_EMPTY &&
+        b[s - 3] == PC_EMPTY)
+        add(g, s, s - 2, PC_EMPTY, 0, g.white ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG, 0);
+}
+
+void piece_moves(Gen& g, int32_t s) {
+    switch (pos.board[s]) {
+        case PC_WP:
+        case PC_BP:
+            pawn_moves(g, s);
+            break;
+        case PC_WN:
+        case PC_BN:
+            for (int32_t d : knight_jumps) step_to(g, s, s + d);
+            break;
+        case PC_WB:
+        case PC_BB:
+            slide(g, s, bishop_dirs, 4);
+            break;
+        case PC_WR:
+        case PC_BR:
+            slide(g, s, rook_dirs, 4);
+            break;
+        case PC_WQ:
+        case PC_BQ:
+            slide(g, s, queen_dirs, 8);
+            break;
+        case PC_WK:
+        case PC_BK:
+            king_moves(g, s);
+            break;
+        default:
+            break;
+    }
+}
+
+void drops(Gen& g) {
+    const int32_t side = g.white ? 0 : 1;
+    const int32_t* hand = pos.hand[side];
+    const int32_t pawn = PC_WP + side, knight = PC_WN + side, bishop = PC_WB + side, rook = PC_WR + side,
+                  queen = PC_WQ + side;
+    if (!hand[pawn] && !hand[knight] && !hand[bishop] && !hand[rook] && !hand[queen]) return;
+    // With all 61 slots in use a dropped piece would have no slot.
+    if (pos.piece_count >= MAX_PIECES) return;
+    for (int32_t s = SQ_A1; s <= SQ_H8; ++s) {
+        if (pos.board[s] != PC_EMPTY) continue;
+        const int32_t r = rank_of[s];
+        if (hand[pawn] && r != 1 && r != 8) add(g, 0, s, PC_EMPTY, pawn, 0, 0);
+        if (hand[knight]) add(g, 0, s, PC_EMPTY, knight, 0, 0);
+        if (hand[bishop]) add(g, 0, s, PC_EMPTY, bishop, 0, 0);
+        if (hand[rook]) add(g, 0, s, PC_EMPTY, rook, 0, 0);
+        if (hand[queen]) add(g, 0, s, PC_EMPTY, queen, 0, 0);
+    }
+}
+
+// One pass over the side's pieces. In suicide it returns false as soon as a
+// capture turns up while quiet moves are still being listed, so that the
+// caller can restart with captures only.
+bool piece_pass(Gen& g) {
+    int32_t seen = 0;
+    for (int32_t k = 1; k < PIECE_SLOTS && seen < pos.piece_count; ++k) {
+        const int32_t s = pos.piece_list[k];
+        if (s == 0) continue;
+        ++seen;
+        if (g.suicide) {
+            if (capture_found && !captures_only) return false;
+        } else if (king_capture) {
+            return true;
+        }
+        const int32_t code = pos.board[s];
+        if (g.white ? !is_white_piece(code) : !is_black_piece(code)) continue;
+        piece_moves(g, s);
+    }
+    return !(g.suicide && capture_found && !captures_only);
+}
+
+}  // namespace
+
+void generate_moves(Move* list) {
+    Gen g{list, 0, pos.white_to_move, variant == VARIANT_SUICIDE};
+    king_capture = 0;
+    if (g.suicide) {
+        captures_only = 0;
+        capture_found = 0;
+        if (!piece_pass(g)) {
+            g.n = 0;
+            captures_only = 1;
+            piece_pass(g);
+        }
+    } else {
+        piece_pass(g);
+        if ((variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) && !captures_only && !king_capture)
+            drops(g);
+    }
+    gen_count = g.n;
+}

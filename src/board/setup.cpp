@@ -1,0 +1,215 @@
+#include "board/setup.h"
+
+#include <cstring>
+
+#include "board/position.h"
+#include "book/binbook.h"
+#include "shell/game.h"
+
+namespace {
+
+int32_t piece_from_letter(char c) {
+    switch (c) {
+        case 'P': return PC_WP;
+        case 'N': return PC_WN;
+        case 'B': return PC_WB;
+        case 'R': return PC_WR;
+        case 'Q': return PC_WQ;
+        case 'K': return PC_WK;
+        case 'p': return PC_BP;
+        case 'n': return PC_BN;
+        case 'b': return PC_BB;
+        case 'r': return PC_BR;
+        case 'q': return PC_BQ;
+        case 'k': return PC_BK;
+        default: return PC_FRAME;
+    }
+}
+
+// The square named by a file letter and a rank digit, or 0 off the board.
+int32_t square_from_text(char file, char rank) {
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return 0;
+    return file + 12 * rank - 659;
+}
+
+// Cursor over the placement field; squares past the eighth file or below
+// the first rank are read past without being written.
+struct Placement {
+    int32_t rank_index = 0;  // 0 for rank 8, 7 for rank 1
+    int32_t column = 0;
+
+    int32_t square() const {
+        if (rank_index > 7 || column > 7) return 0;
+        return square_at(column + 1, 8 - rank_index);
+    }
+};
+
+const char* read_placement(const char* t) {
+    Placement at;
+    while (*t && *t != ' ' && *t != '\n') {
+        const char c = *t;
+        if (c >= '0' && c <= '9') {
+            int32_t count = 0;
+            while (*t >= '0' && *t <= '9') {
+                if (count < 64) count = count * 10 + (*t - '0');
+                ++t;
+            }
+            for (int32_t i = 0; i < count && at.column <= 7; ++i, ++at.column)
+                if (const int32_t s = at.square()) pos.board[s] = PC_EMPTY;
+            continue;
+        }
+        if (c == '/') {
+            ++at.rank_index;
+            at.column = 0;
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            const int32_t s = at.square();
+            const int32_t code = piece_from_letter(c);
+            if (s && code != PC_FRAME) {
+                pos.board[s] = code;
+                if (code == PC_WK) pos.white_king = s;
+                if (code == PC_BK) pos.black_king = s;
+            }
+            ++at.column;
+        }
+        ++t;
+    }
+    return t;
+}
+
+const char* read_castling(const char* t) {
+    static const int32_t castle_squares[6] = {SQ_E1, SQ_H1, SQ_A1, SQ_E8, SQ_H8, SQ_A8};
+    for (int32_t s : castle_squares) pos.moved[s] = 1;
+    for (; *t && *t != ' ' && *t != '\n'; ++t) {
+        switch (*t) {
+            case 'K': pos.moved[SQ_H1] = pos.moved[SQ_E1] = 0; break;
+            case 'Q': pos.moved[SQ_A1] = pos.moved[SQ_E1] = 0; break;
+            case 'k': pos.moved[SQ_H8] = pos.moved[SQ_E8] = 0; break;
+            case 'q': pos.moved[SQ_A8] = pos.moved[SQ_E8] = 0; break;
+            default: break;
+        }
+    }
+    return t;
+}
+
+const char* read_en_passant(const char* t) {
+    if (*t == '-') {
+        pos.ep_square = 0;
+        return t + 1;
+    }
+    if (*t == '\0' || *t == '\n' || t[1] == '\0' || t[1] == '\n') {
+        // A file letter without its rank names no square.
+        pos.ep_square = 0;
+        return *t ? t + 1 : t;
+    }
+    pos.ep_square = square_from_text(t[0], t[1]);
+    return t + 2;
+}
+
+// An en-passant square is kept only where a double step could have made it:
+// empty, on the sixth rank from the mover's side, with the enemy pawn in front.
+// Any other square would let the capture remove a piece that is not there.
+void check_en_passant() {
+    const int32_t s = pos.ep_square;
+    if (s == 0) return;
+    const bool sound = pos.white_to_move
+                           ? rank_of[s] == 6 && pos.board[s] == PC_EMPTY && pos.board[s - 12] == PC_BP
+                           : rank_of[s] == 3 && pos.board[s] == PC_EMPTY && pos.board[s + 12] == PC_WP;
+    if (!sound) pos.ep_square = 0;
+}
+
+}  // namespace
+
+void set_board_from_fen(const char* text) {
+    for (int s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = PC_FRAME;
+    pos.white_castled = pos.black_castled = 0;
+    book_ply = 50;
+    // A position from text carries no promotion history.
+    std::memset(pos.slot_promoted, 0, sizeof pos.slot_promoted);
+
+    const char* t = text;
+    while (*t == ' ') ++t;
+    t = read_placement(t);
+    int32_t field = 0;
+    while (*t == ' ' && field < 3) {
+        while (*t == ' ') ++t;
+        ++field;
+        if (field == 1) {
+            pos.white_to_move = *t == 'w' ? 1 : 0;
+            while (*t && *t != ' ' && *t != '\n') ++t;
+        } else if (field == 2) {
+            t = read_castling(t);
+        } else {
+            t = read_en_passant(t);
+        }
+    }
+    check_en_passant();
+    rebuild_piece_list();
+}
+
+void edit_place_piece(int32_t colour, char piece, char file, char rank) {
+    const int32_t s = square_from_text(file, rank);
+    if (s == 0) return;
+    int32_t code;
+    switch (piece) {
+        case 'p': code = PC_WP; break;
+        case 'n': code = PC_WN; break;
+        case 'b': code = PC_WB; break;
+        case 'r': code = PC_WR; break;
+        case 'q': code = PC_WQ; break;
+        case 'k': code = PC_WK; break;
+        case 'x': pos.board[s] = PC_EMPTY; return;
+        default: return;
+    }
+    code += colour ? 1 : 0;
+    pos.board[s] = code;
+    if (code == PC_WK) pos.white_king = s;
+    if (code == PC_BK) pos.black_king = s;
+}
+
+void edit_clear_board() {
+    for (int s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = file_of[s] ? PC_EMPTY : PC_FRAME;
+    std::memset(pos.moved, 0, sizeof pos.moved);
+    pos.ep_square = 0;
+    std::memset(pos.piece_list, 0, sizeof pos.piece_list);
+    std::memset(pos.slot_promoted, 0, sizeof pos.slot_promoted);
+    pos.piece_count = 0;
+    pos.material_sum = 0;
+    std::memset(pos.hand, 0, sizeof pos.hand);
+    pos.hand_material[0] = pos.hand_material[1] = 0;
+    book_learn_hash = 0;
+    pos.fifty = 0;
+    rebuild_piece_list();
+}
+
+void parse_holding(const char* line) {
+    std::memset(pos.hand, 0, sizeof pos.hand);
+    pos.hand_material[0] = pos.hand_material[1] = 0;
+    // The side the engine does not play gets one pawn, keyed at count 0.
+    const int32_t other = engine_side ? 1 : 0;
+    const int32_t other_pawn = PC_WP + other;
+    pos.hand[other][other_pawn] = 1;
+    pos.hold_hash = HOLD_HASH_BASE ^ zobrist[other_pawn][0];
+
+    const char* t = line;
+    for (int32_t side = 0; side < 2; ++side) {
+        while (*t && *t != '[') ++t;
+        if (*t == '\0') return;
+        for (++t; *t != ']'; ++t) {
+            int32_t code;
+            switch (*t) {
+                case 'P': case 'p': code = PC_WP; break;
+                case 'N': case 'n': code = PC_WN; break;
+                case 'B': case 'b': code = PC_WB; break;
+                case 'R': case 'r': code = PC_WR; break;
+                case 'Q': case 'q': code = PC_WQ; break;
+                default: return;
+            }
+            code += side;
+            // No game puts more than every pawn of two sets into one hand.
+            if (pos.hand[side][code] >= MAX_HAND_COUNT) continue;
+            const int32_t count = ++pos.hand[side][code];
+            pos.hold_hash ^= zobrist[code][count];
+        }
+        ++t;
+    }
+}

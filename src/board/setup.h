@@ -1,0 +1,10 @@
+// Putting positions on the board: Forsyth-Edwards text, edit mode square by
+// square, and the holdings of the "holding" command.
+#pragma once
+
+#include <cstdint>
+
+void set_board_from_fen(const char* text);
+void edit_place_piece(int32_t colour, char piece, char file, char rank);
+void edit_clear_board();
+void parse_holding(const char* line);

@@ -1,0 +1,3 @@
+#include "book/binbook.h"
+
+uint32_t book_learn_hash = 0;

@@ -1,0 +1,3 @@
+#include "eval/evaluate.h"
+
+int32_t game_phase = 0;

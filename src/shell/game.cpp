@@ -1,0 +1,5 @@
+#include "shell/game.h"
+
+int32_t engine_side = 0;
+int32_t game_result = RESULT_NONE;
+int32_t book_ply = 0;

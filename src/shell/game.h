@@ -1,0 +1,18 @@
+// Shell state that the rest of the engine reads: the side the engine plays,
+// the result of the game and the opening-book ply. Written by the shell.
+#pragma once
+
+#include <cstdint>
+
+enum GameResult : int32_t {
+    RESULT_NONE = 0,
+    RESULT_STALEMATE = 1,
+    RESULT_BLACK_WINS = 2,
+    RESULT_WHITE_WINS = 3,
+    RESULT_FIFTY = 4,
+    RESULT_REPETITION = 5,
+};
+
+extern int32_t engine_side;  // 1 White, 0 Black
+extern int32_t game_result;
+extern int32_t book_ply;

@@ -1,0 +1,78 @@
+#include "support/board_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/setup.h"
+#include "board/values.h"
+#include "shell/game.h"
+
+namespace {
+
+const int32_t* values_for(Variant v) {
+    switch (v) {
+        case VARIANT_NORMAL: return piece_value_normal;
+        case VARIANT_SUICIDE:
+        case VARIANT_LOSERS: return piece_value_suicide;
+        default: return piece_value_crazyhouse;
+    }
+}
+
+struct KeysReady {
+    KeysReady() { init_zobrist(); }
+};
+
+}  // namespace
+
+void setup_board(Variant v, const char* fen, const char* holding) {
+    static KeysReady keys;
+    variant = v;
+    select_piece_values(values_for(v));
+    restore_hand_values();
+    engine_side = 0;
+    captures_only = 0;
+    new_game();
+    set_board_from_fen(fen);
+    pos.hash = compute_hash();
+    pos.hold_hash = HOLD_HASH_BASE;
+    pos.fifty = 0;
+    pos.ply = 0;
+    pos.move_number = 0;
+    pos.hash_history[0] = pos.hash;
+    if (holding && *holding) parse_holding(holding);
+}
+
+std::string generated_moves_text() {
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    std::string out;
+    char text[COORD_TEXT_SIZE];
+    for (int i = 0; i < gen_count; ++i) {
+        move_to_coord(list[i], text);
+        if (!out.empty()) out += ' ';
+        out += text;
+    }
+    return out;
+}
+
+Move find_move(const char* text) {
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    char coord[COORD_TEXT_SIZE];
+    for (int i = 0; i < gen_count; ++i) {
+        move_to_coord(list[i], coord);
+        if (std::string(coord) == text) return list[i];
+    }
+    ADD_FAILURE() << "no generated move " << text;
+    return zero_move;
+}
+
+void play_game_move(const char* text) {
+    const Move m = find_move(text);
+    pos.ply = 0;
+    make_move(&m, 0);
+    pos.ply = 0;
+    pos.hash_history[++pos.move_number] = pos.hash;
+    rebuild_piece_list();
+}

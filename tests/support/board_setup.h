@@ -1,0 +1,26 @@
+// Puts a position on the board the way a session does: variant, set-up text
+// and holding line, with the keys and history refreshed.
+#pragma once
+
+#include <string>
+
+#include "board/movegen.h"
+#include "board/position.h"
+
+struct BoardCase {
+    Variant variant;
+    const char* fen;
+    const char* holding;  // "" for none
+};
+
+void setup_board(Variant v, const char* fen, const char* holding = "");
+inline void setup_board(const BoardCase& c) { setup_board(c.variant, c.fen, c.holding); }
+
+// Coordinate texts of the generated moves, in list order, joined by blanks.
+std::string generated_moves_text();
+
+// The generated move whose coordinate text is `text`; fails the test if none.
+Move find_move(const char* text);
+
+// Plays a move given as text at the game level, recording its key.
+void play_game_move(const char* text);
