@@ -1,0 +1,57 @@
+// Transposition tables: two main tables for the full-width search and one
+// for the capture search, each of tt_size entries, slot = hash % tt_size.
+#pragma once
+
+#include <cstdint>
+
+enum TTBound : int32_t {
+    TT_SHALLOW = 0,
+    TT_UPPER = 1,
+    TT_LOWER = 2,
+    TT_EXACT = 3,
+    TT_MISS = 4,
+};
+
+constexpr uint8_t NO_BEST_MOVE = 255;
+constexpr int32_t MATE_SCORE = 1000000;
+
+// flags: bit 0 Black to move, bit 1 threat flag, bits 2-3 the bound.
+struct TTEntry {
+    int8_t depth;
+    uint8_t best;  // low 8 bits of the best move's list index
+    uint32_t flags;
+    uint32_t key;
+    uint32_t hold_key;
+    int32_t score;
+};
+
+// flags: bit 0 Black to move, bits 1-2 the bound.
+struct QHashEntry {
+    uint8_t best;
+    uint32_t flags;
+    uint32_t key;
+    uint32_t hold_key;
+    int32_t score;
+};
+
+static_assert(sizeof(TTEntry) == 20, "stored layout is 20 bytes an entry");
+static_assert(sizeof(QHashEntry) == 20, "stored layout is 20 bytes an entry");
+
+// Entries per table. Written once by the configuration reader.
+extern int32_t tt_size;
+
+// Allocated once at start-up, released at the end of the run.
+extern TTEntry* tt_depth_preferred;
+extern TTEntry* tt_always_replace;
+extern QHashEntry* quiescenthash;
+
+// Shared statistics of all three tables; the think routine resets them.
+extern int32_t tt_stores;
+extern int32_t tt_probes;
+extern int32_t tt_hits;
+
+// Allocates the three tables zero-filled; false when memory is short.
+bool tt_allocate(int32_t entries);
+void tt_release();
+// Zeroes both main tables.
+void tt_clear();
