@@ -13,12 +13,13 @@ enum GameResult : int32_t {
     RESULT_REPETITION = 5,
 };
 
-constexpr int LINE_MAX = 255;  // longest input line kept
+// Longest input line kept (LINE_MAX is taken by the C library).
+constexpr int INPUT_LINE_MAX = 255;
 
 extern int32_t engine_side;  // 1 White, 0 Black
 extern int32_t game_result;
 
 // The game's moves as coordinate texts without separators (the first 40
 // half-moves at most) and the number of half-moves counted into it.
-extern char book_line[LINE_MAX + 1];
+extern char book_line[INPUT_LINE_MAX + 1];
 extern int32_t book_ply;
