@@ -51,6 +51,8 @@ constexpr int PIECE_SLOTS = 62;   // slot 0 is scratch; slots 1..61 hold pieces
 constexpr int MAX_PIECES = PIECE_SLOTS - 1;
 constexpr int MAX_GAME_MOVES = 600;
 constexpr int MAX_PLY = 100;
+// Keys of a full game record and, after its last entry, a full search line.
+constexpr int HASH_HISTORY_SIZE = MAX_GAME_MOVES + MAX_PLY;
 constexpr int ZOBRIST_ROWS = 17;
 
 // The most pieces of one kind a side can hold: every pawn of both bughouse
@@ -89,7 +91,7 @@ struct Position {
     int32_t material_sum;
     uint32_t hash;
     uint32_t hold_hash;
-    uint32_t hash_history[MAX_GAME_MOVES];
+    uint32_t hash_history[HASH_HISTORY_SIZE];
     UndoRecord undo_stack[MAX_PLY];
 };
 

@@ -1,3 +1,50 @@
 #include "eval/evaluate.h"
 
+#include <cstdlib>
+
+#include "shell/config.h"
+
 int32_t game_phase = 0;
+
+ECacheEntry* ECache = nullptr;
+int32_t ecache_probes = 0;
+int32_t ecache_hits = 0;
+
+namespace {
+
+// The key is unsigned so that keys above 2^31 still land inside the table.
+ECacheEntry& ecache_slot() { return ECache[pos.hash % static_cast<uint32_t>(ecache_size)]; }
+
+}  // namespace
+
+bool ecache_allocate(int32_t entries) {
+    ecache_release();
+    // An empty table would leave no slot for any key.
+    if (entries <= 0) return false;
+    // Zero-filled so that a run never depends on what memory held before;
+    // nothing relies on an unwritten slot beyond that.
+    ECache = static_cast<ECacheEntry*>(std::calloc(static_cast<size_t>(entries), sizeof(ECacheEntry)));
+    if (!ECache) return false;
+    ecache_size = entries;
+    return true;
+}
+
+void ecache_release() {
+    std::free(ECache);
+    ECache = nullptr;
+}
+
+int32_t ecache_probe(int32_t* white_score) {
+    ++ecache_probes;
+    const ECacheEntry& entry = ecache_slot();
+    if (entry.key != pos.hash) return 0;
+    ++ecache_hits;
+    *white_score = entry.score;
+    return 1;
+}
+
+void ecache_store(int32_t white_score) {
+    ECacheEntry& entry = ecache_slot();
+    entry.key = pos.hash;
+    entry.score = white_score;
+}

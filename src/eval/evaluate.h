@@ -1,8 +1,46 @@
-// Evaluation state shared with the rest of the engine.
+// Evaluation state shared with the rest of the engine: the game phase and the
+// evaluation cache that every evaluator probes first and fills on a miss.
 #pragma once
 
 #include <cstdint>
 
+#include "board/position.h"
+
 // Phase of the game for the normal-chess evaluator. Written by the phase
 // classifier and reset by a new game.
 extern int32_t game_phase;
+
+// key is the placement key `hash` alone; score is from White's point of view.
+struct ECacheEntry {
+    uint32_t key;
+    int32_t score;
+};
+
+static_assert(sizeof(ECacheEntry) == 8, "the cache is sized at 8 bytes an entry");
+
+// ecache_size entries, one per slot, slot = hash % ecache_size. Written by
+// ecache_allocate and ecache_release; the evaluators write single entries.
+extern ECacheEntry* ECache;
+
+// One probe per evaluation, one hit per probe that found its key. Written by
+// ecache_probe; the think routine resets them.
+extern int32_t ecache_probes;
+extern int32_t ecache_hits;
+
+// Allocates `entries` zero-filled entries and sets ecache_size to match;
+// false when memory is short (nothing is allocated then).
+bool ecache_allocate(int32_t entries);
+void ecache_release();
+
+// Counts a probe of the current position's slot; when the slot holds its key,
+// counts a hit, puts the stored White-view score in *white_score and returns 1.
+// Holdings are not part of the key: callers add what depends on them.
+int32_t ecache_probe(int32_t* white_score);
+
+// Overwrites the current position's slot with its key and White-view score.
+void ecache_store(int32_t white_score);
+
+// Evaluators score for White and answer for the side to move.
+inline int32_t score_for_side_to_move(int32_t white_score) {
+    return pos.white_to_move ? white_score : -white_score;
+}

@@ -1,6 +1,104 @@
 #include "shell/game.h"
 
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "board/makemove.h"
+
+int32_t xboard_mode = 0;
+int32_t post_mode = 0;
+int32_t ponder_enabled = 1;
 int32_t engine_side = 0;
+int32_t force_mode = 0;
+int32_t edit_mode = 0;
+int32_t edit_colour = 0;
+int32_t show_diagram = 1;
+int32_t keep_tables = 0;
+int32_t analyzing = 0;
+int32_t pondering = 0;
+int32_t partner_sit = 0;
 int32_t game_result = RESULT_NONE;
+int32_t root_black = 0;
+int32_t perft_depth = 4;
+long think_start_clock = 0;
+long think_end_clock = 0;
+long own_rating = 2000;
+long opp_rating = 2000;
+int32_t has_partner = 0;
+char partner_name[INPUT_LINE_MAX + 1] = "";
 char book_line[INPUT_LINE_MAX + 1] = "";
 int32_t book_ply = 0;
+Move game_moves[MAX_GAME_MOVES];
+UndoRecord game_undo[MAX_GAME_MOVES];
+
+int32_t read_input_line(char* line) {
+    int c;
+    int32_t n = 0;
+    while ((c = std::getchar()) != EOF && c != '\n')
+        if (n < INPUT_LINE_MAX) line[n++] = static_cast<char>(c);
+    if (n > 0 && line[n - 1] == '\r') --n;
+    line[n] = '\0';
+    return c != EOF || n > 0;
+}
+
+int32_t game_record_full() { return pos.move_number >= MAX_GAME_MOVES; }
+
+namespace {
+
+void append_book_text(const char* text) {
+    if (book_ply == 0) book_line[0] = '\0';
+    const size_t used = std::strlen(book_line);
+    std::snprintf(book_line + used, sizeof book_line - used, "%s", text);
+}
+
+}  // namespace
+
+int32_t record_game_move(const Move& m, const char* text) {
+    if (game_record_full()) return 0;
+    const int32_t n = pos.move_number;
+    pos.ply = 0;
+    game_moves[n] = m;
+    make_move(game_moves, n);
+    game_undo[n] = pos.undo_stack[0];
+    pos.move_number = n + 1;
+    pos.hash_history[n + 1] = pos.hash;
+    root_black ^= 1;
+    rebuild_piece_list();
+    if (book_ply < 40) append_book_text(text);
+    ++book_ply;
+    return 1;
+}
+
+void take_back_move() {
+    const int32_t n = pos.move_number;
+    if (n == 0) return;
+    pos.ply = 1;
+    pos.undo_stack[0] = game_undo[n - 1];
+    pos.move_number = n - 1;
+    unmake_move(game_moves, n - 1);
+    rebuild_piece_list();
+    root_black ^= 1;
+}
+
+const char* result_line(int32_t result) {
+    switch (result) {
+        case RESULT_BLACK_WINS: return "0-1 {Black Mates}\n";
+        case RESULT_WHITE_WINS: return "1-0 {White Mates}\n";
+        case RESULT_FIFTY: return "1/2-1/2 {Fifty move rule}\n";
+        case RESULT_REPETITION: return "1/2-1/2 {3 fold repetition}\n";
+        default: return "1/2-1/2 {Draw}\n";
+    }
+}
+
+void refresh_hash() {
+    pos.hash = compute_hash();
+    pos.hold_hash = HOLD_HASH_BASE;
+}
+
+void start_new_record() {
+    pos.move_number = 0;
+    pos.hash_history[0] = pos.hash;
+}
+
+long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }

@@ -1,8 +1,11 @@
-// Shell state that the rest of the engine reads: the side the engine plays,
-// the result of the game and the opening-book ply. Written by the shell.
+// The shell's state and the game record. All of it is written by the shell
+// (main loop and command interpreter) and read across the engine.
 #pragma once
 
 #include <cstdint>
+
+#include "board/movegen.h"
+#include "board/position.h"
 
 enum GameResult : int32_t {
     RESULT_NONE = 0,
@@ -16,10 +19,55 @@ enum GameResult : int32_t {
 // Longest input line kept (LINE_MAX is taken by the C library).
 constexpr int INPUT_LINE_MAX = 255;
 
+extern int32_t xboard_mode;
+extern int32_t post_mode;
+extern int32_t ponder_enabled;
 extern int32_t engine_side;  // 1 White, 0 Black
+extern int32_t force_mode;
+extern int32_t edit_mode;
+extern int32_t edit_colour;  // 0 White, 1 Black
+extern int32_t show_diagram;
+extern int32_t keep_tables;
+extern int32_t analyzing;
+extern int32_t pondering;
+extern int32_t partner_sit;
 extern int32_t game_result;
+extern int32_t root_black;
+extern int32_t perft_depth;
+extern long think_start_clock;  // processor milliseconds around the last think
+extern long think_end_clock;
+extern long own_rating;
+extern long opp_rating;
+extern int32_t has_partner;
+extern char partner_name[INPUT_LINE_MAX + 1];
 
 // The game's moves as coordinate texts without separators (the first 40
 // half-moves at most) and the number of half-moves counted into it.
 extern char book_line[INPUT_LINE_MAX + 1];
 extern int32_t book_ply;
+
+// The game since the last set-up: move i and the undo record taken right
+// after it was made.
+extern Move game_moves[MAX_GAME_MOVES];
+extern UndoRecord game_undo[MAX_GAME_MOVES];
+
+// Reads one line without its line end, keeping its first 255 characters.
+// Returns 0 at the end of input when nothing was read.
+int32_t read_input_line(char* line);
+
+// Plays a legal move at the game level and records it; `text` is what goes
+// into the book line. Returns 0, changing nothing, when the record is full.
+int32_t record_game_move(const Move& m, const char* text);
+int32_t game_record_full();
+void take_back_move();
+const char* result_line(int32_t result);
+
+// The recurring steps of set-up commands.
+void refresh_hash();       // hash from scratch, holdings key reset
+void start_new_record();   // empty game record from the current position
+
+// Processor time used so far, in milliseconds.
+long processor_ms();
+
+// Ends the run as "quit" does: files closed, tables released, status 0.
+[[noreturn]] void end_program();

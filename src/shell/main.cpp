@@ -10,10 +10,11 @@
 #include "board/setup.h"
 #include "board/values.h"
 #include "diag/perft.h"
+#include "shell/game.h"
 
 namespace {
 
-constexpr int LINE_MAX_CHARS = 255;
+constexpr int LINE_MAX_CHARS = INPUT_LINE_MAX;
 
 // Reads one line, keeping its first 255 characters; false at end of input.
 bool read_line(char* line) {

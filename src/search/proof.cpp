@@ -1,0 +1,3 @@
+#include "search/proof.h"
+
+int32_t forced_win_announced = 0;

@@ -1,0 +1,5 @@
+// One input line: a move to play or a command, tested in a fixed order.
+#pragma once
+
+// Handles one line as read (at most 255 characters, without its line end).
+void handle_line(const char* line);
