@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "eval/crazyhouse.h"
+#include "eval/normal.h"
+#include "eval/suicide.h"
 #include "shell/config.h"
 
 int32_t game_phase = 0;
@@ -47,4 +50,33 @@ void ecache_store(int32_t white_score) {
     ECacheEntry& entry = ecache_slot();
     entry.key = pos.hash;
     entry.score = white_score;
+}
+
+int32_t evaluate() {
+    if (variant == VARIANT_NORMAL) {
+        if (game_phase == PHASE_OPENING) return evaluate_opening();
+        if (game_phase == PHASE_ENDGAME) return evaluate_endgame();
+        return evaluate_middlegame();
+    }
+    if (variant == VARIANT_SUICIDE) return evaluate_suicide();
+    // Losers shares the crazyhouse evaluator.
+    return evaluate_crazyhouse();
+}
+
+void classify_game_phase() {
+    int32_t pieces = 0;
+    for (int slot = 1; slot <= pos.piece_count; ++slot) {
+        const int32_t code = pos.board[pos.piece_list[slot]];
+        if (code != PC_WP && code != PC_BP && code != PC_EMPTY && code != PC_FRAME) ++pieces;
+    }
+    if (pos.piece_count == 0) {
+        game_phase = PHASE_ENDGAME;
+    } else if (pieces > 11 && !(pos.white_castled && pos.black_castled) &&
+               (pos.white_king == SQ_E1 || pos.black_king == SQ_E8)) {
+        game_phase = PHASE_OPENING;
+    } else if (pieces >= 7) {
+        game_phase = PHASE_MIDDLEGAME;
+    } else {
+        game_phase = PHASE_ENDGAME;
+    }
 }

@@ -6,9 +6,22 @@
 
 #include "board/position.h"
 
+enum GamePhase : int32_t {
+    PHASE_OPENING = 0,
+    PHASE_MIDDLEGAME = 1,
+    PHASE_ENDGAME = 2,
+};
+
 // Phase of the game for the normal-chess evaluator. Written by the phase
 // classifier and reset by a new game.
 extern int32_t game_phase;
+
+// Static score of the current position from the side to move's point of
+// view, by the evaluator of the variant (and, in normal chess, the phase).
+int32_t evaluate();
+
+// Sets game_phase from the pieces on the board, once per think.
+void classify_game_phase();
 
 // key is the placement key `hash` alone; score is from White's point of view.
 struct ECacheEntry {

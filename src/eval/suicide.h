@@ -1,0 +1,6 @@
+// Suicide (giveaway) evaluation.
+#pragma once
+
+#include <cstdint>
+
+int32_t evaluate_suicide();
