@@ -1,10 +1,17 @@
 #include "shell/game.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "board/makemove.h"
+#include "board/notation.h"
+#include "book/learn.h"
+#include "eval/evaluate.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "shell/interpreter.h"
 
 int32_t xboard_mode = 0;
 int32_t post_mode = 0;
@@ -102,3 +109,34 @@ void start_new_record() {
 }
 
 long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
+
+void print_nps_line() {
+    const double elapsed = static_cast<double>(think_end_clock - think_start_clock) * 0.001;
+    if (elapsed == 0.0)
+        std::printf("NPS: N/A\n");
+    else
+        std::printf("NPS: %ld\n", static_cast<long>(static_cast<double>(nodes) / elapsed));
+}
+
+void end_program() {
+    close_learn_files();
+    tt_release();
+    ecache_release();
+    std::exit(0);
+}
+
+void run_main_loop() {
+    char line[INPUT_LINE_MAX + 1];
+    for (;;) {
+        if (!xboard_mode) {
+            if (show_diagram) {
+                std::printf("\n");
+                print_board(stdout, engine_side == 0 ? 1 : 0);
+            }
+            std::printf("Vadur: ");
+        }
+        // The end of input ends the run as "quit" does: nothing more can come.
+        if (!read_input_line(line)) end_program();
+        handle_line(line);
+    }
+}

@@ -69,5 +69,11 @@ void start_new_record();   // empty game record from the current position
 // Processor time used so far, in milliseconds.
 long processor_ms();
 
+// The speed of the last think: "NPS: N/A" when it took no measurable time.
+void print_nps_line();
+
+// Waits for lines and hands each to the interpreter, until the program ends.
+[[noreturn]] void run_main_loop();
+
 // Ends the run as "quit" does: files closed, tables released, status 0.
 [[noreturn]] void end_program();

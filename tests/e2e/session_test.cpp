@@ -34,6 +34,9 @@ struct Session {
     std::vector<std::string> must_exist;
 };
 
+// Names the session in test listings instead of dumping its bytes.
+void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
+
 Session read_session(const std::string& path, const std::string& name) {
     Session s;
     s.name = name;

@@ -1,0 +1,414 @@
+#include "shell/interpreter.h"
+
+#include <cctype>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "board/values.h"
+#include "book/binbook.h"
+#include "book/textbook.h"
+#include "bughouse/partner.h"
+#include "diag/perft.h"
+#include "eval/evaluate.h"
+#include "search/proof.h"
+#include "search/search.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+#include "shell/game.h"
+#include "shell/licence.h"
+
+namespace {
+
+bool is_exact(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
+
+bool has_prefix(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
+
+// Arguments are read from a fixed column; a shorter line has none there,
+// and reading past its end would leave the buffer.
+const char* text_from(const char* line, size_t column) {
+    const size_t length = std::strlen(line);
+    return column <= length ? line + column : line + length;
+}
+
+int32_t diagram_orientation() { return engine_side == 0 ? 1 : 0; }
+
+void print_diagram_after_move() {
+    if (!show_diagram) return;
+    std::printf("\n");
+    print_board(stdout, diagram_orientation());
+}
+
+void enter_user_move(const char* typed) {
+    Move m;
+    if (!parse_user_move(typed, &m)) {
+        std::printf("Illegal move: %s\n", typed);
+        return;
+    }
+    if (!record_game_move(m, typed)) {
+        std::printf("Illegal move (game record full): %s\n", typed);
+        return;
+    }
+    print_diagram_after_move();
+}
+
+void start_crazyhouse_rules() {
+    select_piece_values(piece_value_crazyhouse);
+    variant = VARIANT_BUGHOUSE;
+    new_game();
+    refresh_hash();
+}
+
+void reset_ratings() { own_rating = opp_rating = 2000; }
+
+void command_new() {
+    if (xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
+    if (analyzing) {
+        new_game();
+        refresh_hash();
+        start_new_record();
+        return;
+    }
+    start_crazyhouse_rules();
+    if (!keep_tables) {
+        tt_clear();
+        load_text_book();
+    }
+    force_mode = 0;
+    partner_sit = 0;
+    go_fast = partner_dead = piece_wait = 0;
+    forced_win_announced = 0;
+    fixed_time = 0;
+    root_black = 0;
+    engine_side = 0;
+    start_new_record();
+    book_learn_hash = 0;
+    reset_ratings();
+    restore_hand_values();
+}
+
+void command_reset() {
+    start_crazyhouse_rules();
+    tt_clear();
+    load_text_book();
+    force_mode = 0;
+    fixed_time = 0;
+    root_black = 0;
+    engine_side = 0;
+    start_new_record();
+    book_learn_hash = 0;
+    reset_ratings();
+}
+
+void command_xboard() {
+    xboard_mode = 1;
+    show_diagram ^= 1;
+    std::signal(SIGINT, SIG_IGN);
+    std::printf("\n");
+    std::printf("tellics set f5 crazyhouse\n");
+}
+
+void command_variant(const char* line) {
+    struct Name {
+        const char* name;
+        Variant variant;
+        const int32_t* values;
+    };
+    static const Name names[] = {
+        {"normal", VARIANT_NORMAL, piece_value_normal},         {"crazyhouse", VARIANT_CRAZYHOUSE, piece_value_crazyhouse},
+        {"bughouse", VARIANT_BUGHOUSE, piece_value_crazyhouse}, {"suicide", VARIANT_SUICIDE, piece_value_suicide},
+        {"giveaway", VARIANT_SUICIDE, piece_value_suicide},     {"losers", VARIANT_LOSERS, piece_value_suicide},
+    };
+    for (const Name& n : names) {
+        if (!std::strstr(line, n.name)) continue;
+        variant = n.variant;
+        select_piece_values(n.values);
+        load_text_book();
+        break;
+    }
+    // Suicide generation leaves the captures-only mode set behind it.
+    captures_only = 0;
+    refresh_hash();
+    tt_clear();
+}
+
+// A long into the 32-bit settings: the clocks and counters are 32 bits wide.
+int32_t clamp_to_int32(long value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+void read_clock_value(const char* text, int32_t* variable) {
+    long value;
+    if (std::sscanf(text, "%ld", &value) == 1) *variable = clamp_to_int32(value);
+}
+
+void command_level(const char* line) {
+    const char* text = text_from(line, 6);
+    long moves = moves_per_control, minutes = base_minutes, seconds = base_seconds, inc = increment;
+    if (std::strchr(text, ':')) {
+        std::sscanf(text, "%ld %ld:%ld %ld", &moves, &minutes, &seconds, &inc);
+    } else {
+        std::sscanf(text, "%ld %ld %ld", &moves, &minutes, &inc);
+        seconds = 0;
+    }
+    moves_per_control = clamp_to_int32(moves);
+    base_minutes = clamp_to_int32(minutes);
+    base_seconds = clamp_to_int32(seconds);
+    increment = clamp_to_int32(inc);
+    const long long total = (60LL * base_minutes + base_seconds) * 100LL;
+    time_left = opp_time_left = total > INT32_MAX ? INT32_MAX : (total < INT32_MIN ? INT32_MIN : static_cast<int32_t>(total));
+    fixed_time = 0;
+    time_bank = 0;
+}
+
+void command_st(const char* line) {
+    int seconds;
+    if (std::sscanf(text_from(line, 3), "%d", &seconds) != 1) return;
+    const long long centiseconds = 100LL * seconds;
+    fixed_time = centiseconds > INT32_MAX ? INT32_MAX : (centiseconds < INT32_MIN ? INT32_MIN : static_cast<int32_t>(centiseconds));
+}
+
+void command_rating(const char* line) {
+    std::sscanf(text_from(line, 7), "%ld %ld", &own_rating, &opp_rating);
+    if (own_rating == 0) own_rating = 2000;
+    if (opp_rating == 0) opp_rating = 2000;
+}
+
+void command_undo() {
+    std::printf("Move number : %d\n", pos.move_number);
+    if (pos.move_number > 0) take_back_move();
+}
+
+void command_remove() {
+    if (pos.move_number <= 1) return;
+    take_back_move();
+    take_back_move();
+}
+
+// The book cannot follow a position that no longer comes from the game.
+void forget_book_line() {
+    book_line[0] = '\0';
+    book_ply = 50;
+}
+
+void end_edit_mode() {
+    edit_mode = 0;
+    if (pos.board[SQ_E1] == PC_WK) pos.white_castled = 0;
+    if (pos.board[SQ_E8] == PC_BK) pos.black_castled = 0;
+    forget_book_line();
+    tt_clear();
+    pos.ep_square = 0;
+    refresh_hash();
+    start_new_record();
+    rebuild_piece_list();
+}
+
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Returns true when the line was an edit-mode line.
+bool handle_edit_line(const char* line) {
+    if (line[0] == '.') {
+        if (!edit_mode) return false;
+        end_edit_mode();
+        return true;
+    }
+    if (!edit_mode) return false;
+    if (line[0] == 'c') {
+        edit_colour ^= 1;
+        return true;
+    }
+    if (line[0] == '#') {
+        edit_clear_board();
+        pos.move_number = 0;
+        return true;
+    }
+    if (is_letter(line[0]) && is_letter(line[1]) && is_digit(line[2])) {
+        edit_place_piece(edit_colour, line[0], line[1], line[2]);
+        return true;
+    }
+    return false;
+}
+
+void command_partner(const char* line) {
+    if (line[7] == ' ') {
+        if (has_partner) return;
+        std::sscanf(line + 8, "%255s", partner_name);
+        has_partner = 1;
+        std::printf("tellics ptell Hello! I am Vadur and hope you enjoy playing with me.\n");
+        std::printf("tellics ptell For help on some commands that I understand, ptell me 'help'\n");
+        std::printf("tellics ptell Please note : you *must* use ptell when talking with me, a normal tell will not work.\n");
+        std::printf("tellics set f5 bughouse\n");
+        return;
+    }
+    partner_name[0] = '\0';
+    has_partner = 0;
+    std::printf("tellics set f5 crazyhouse\n");
+}
+
+void command_ping(const char* line) {
+    int n = 0;
+    std::sscanf(text_from(line, 5), "%d", &n);
+    std::printf("pong %d\n", n);
+}
+
+void command_setboard(const char* line) {
+    set_board_from_fen(text_from(line, 9));
+    root_black = pos.white_to_move ? 0 : 1;
+    tt_clear();
+    refresh_hash();
+    start_new_record();
+    forget_book_line();
+}
+
+void command_perft(const char* line) {
+    std::sscanf(text_from(line, 6), "%d", &perft_depth);
+    perft_count = 0;
+    if (perft_depth != 0) perft(perft_depth);
+    std::printf("Raw nodes for depth %d: %ld\n", perft_depth, static_cast<long>(perft_count));
+}
+
+// 0/0 has no value: with no node searched the share is shown as 0.
+double qnode_percent() { return nodes == 0 ? 0.0 : 100.0 * static_cast<double>(qnodes) / static_cast<double>(nodes); }
+
+void command_nodes() {
+    std::printf("Number of nodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(nodes), qnode_percent());
+}
+
+void command_protover() {
+    std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1\n");
+    std::printf("feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n");
+    std::printf("feature myname=\"Vadur 8.5.1.Plorn.2.Vextramor.V002\"\n");
+    std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n");
+    std::printf("feature colors=1 ics=0 name=0 done=1\n");
+}
+
+void command_help() {
+    static const char rule[] = "-------------------------------------------------";
+    std::printf("\n%s\n\n", rule);
+    std::printf("diagram/d:    toggle diagram display\n");
+    std::printf("exit/quit:    terminate Vadur\n");
+    std::printf("go:           make Vadur play the side to move\n");
+    std::printf("new:          start a new game\n");
+    std::printf("level <x>:    the xboard style command to set time\n");
+    std::printf("  <x> should be in the form: <a> <b> <c> where:\n");
+    std::printf("  a -> moves to TC (0 if using an ICS style TC)\n");
+    std::printf("  b -> minutes per game\n");
+    std::printf("  c -> increment in seconds\n");
+    std::printf("nodes:        outputs the number of nodes searched\n");
+    std::printf("nps:          outputs Vadur's NPS in search\n");
+    std::printf("perft <x>:    compute raw nodes to depth x\n");
+    std::printf("post:         toggles thinking output\n");
+    std::printf("xboard:       put Vadur into xboard mode\n");
+    std::printf("test:         run an EPD testsuite\n");
+    std::printf("speed:        test movegen and evaluation speed\n");
+    std::printf("warranty:     show warranty details\n");
+    std::printf("distribution: show distribution details\n");
+    std::printf("proof:        try to prove or disprove the current pos\n");
+    std::printf("\n%s\n\n", rule);
+}
+
+void command_exit() {
+    if (!analyzing) end_program();
+    analyzing = 0;
+    pondering = 0;
+    time_for_move = 0;
+}
+
+// The commands from "quit" to "edit" in their fixed order; true when one
+// matched.
+bool handle_early_command(const char* line) {
+    if (is_exact(line, "quit")) end_program();
+    if (is_exact(line, "exit")) command_exit();
+    else if (is_exact(line, "diagram") || is_exact(line, "d")) show_diagram ^= 1;
+    else if (has_prefix(line, "perft")) command_perft(line);
+    else if (is_exact(line, "new")) command_new();
+    else if (is_exact(line, "xboard")) command_xboard();
+    else if (is_exact(line, "nodes")) command_nodes();
+    else if (is_exact(line, "nps")) print_nps_line();
+    else if (is_exact(line, "post")) post_mode = xboard_mode ? 1 : post_mode ^ 1;
+    else if (is_exact(line, "nopost")) post_mode = 0;
+    else if (is_exact(line, "random")) {}
+    else if (is_exact(line, "hard")) ponder_enabled = 1;
+    else if (is_exact(line, "easy")) ponder_enabled = 0;
+    else if (is_exact(line, "?")) {}
+    else if (is_exact(line, "white")) {
+        pos.white_to_move = 1;
+        root_black = 0;
+        engine_side = 0;
+    } else if (is_exact(line, "black")) {
+        pos.white_to_move = 0;
+        root_black = 1;
+        engine_side = 1;
+    } else if (is_exact(line, "force")) force_mode = 1;
+    else if (is_exact(line, "go")) {
+        engine_side = pos.white_to_move;
+        force_mode = 0;
+    } else if (has_prefix(line, "time")) read_clock_value(text_from(line, 5), &time_left);
+    else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &opp_time_left);
+    else if (has_prefix(line, "level")) command_level(line);
+    else if (has_prefix(line, "rating")) command_rating(line);
+    else if (has_prefix(line, "holding")) parse_holding(line);
+    else if (has_prefix(line, "variant")) command_variant(line);
+    else if (has_prefix(line, "analyze")) {
+        // The background think starts from the main loop once it exists;
+        // the mode is kept so that "exit" leaves analysis, not the program.
+        analyzing = 1;
+    } else if (has_prefix(line, "undo")) command_undo();
+    else if (has_prefix(line, "remove")) command_remove();
+    else if (has_prefix(line, "edit")) {
+        edit_mode = 1;
+        edit_colour = 0;
+    } else return false;
+    return true;
+}
+
+// The commands after the edit-mode lines; true when one matched.
+bool handle_late_command(const char* line) {
+    if (has_prefix(line, "partner")) command_partner(line);
+    else if (has_prefix(line, "ptell")) {}      // partner talk: not understood yet
+    else if (has_prefix(line, "test")) {}       // test suites: not available yet
+    else if (has_prefix(line, "st")) command_st(line);
+    else if (has_prefix(line, "book")) {}       // book building: not available yet
+    else if (has_prefix(line, "speed")) {}      // speed test: not available yet
+    else if (has_prefix(line, "result")) {}     // book learning: not available yet
+    else if (has_prefix(line, "prove")) {}      // proof search: not available yet
+    else if (has_prefix(line, "ping")) command_ping(line);
+    else if (has_prefix(line, "fritz")) keep_tables = 1;
+    else if (has_prefix(line, "reset")) command_reset();
+    else if (has_prefix(line, "setboard")) command_setboard(line);
+    else if (has_prefix(line, ".")) {}
+    else if (has_prefix(line, "protover 2")) command_protover();
+    else if (has_prefix(line, "accepted")) {}
+    else if (has_prefix(line, "rejected")) std::printf("Interface does not support a required feature...expect trouble.\n");
+    else if (has_prefix(line, "warranty")) print_warranty();
+    else if (has_prefix(line, "distribution")) print_distribution();
+    else if (is_exact(line, "help")) command_help();
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+void handle_line(const char* typed) {
+    if (!edit_mode && looks_like_move(typed)) {
+        enter_user_move(typed);
+        return;
+    }
+    char line[INPUT_LINE_MAX + 1];
+    std::snprintf(line, sizeof line, "%s", typed);
+    if (!std::strstr(line, "setboard"))
+        for (char* c = line; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+
+    if (handle_early_command(line)) return;
+    if (handle_edit_line(line)) return;
+    if (handle_late_command(line)) return;
+    if (!xboard_mode) std::printf("Illegal move: %s\n", line);
+}

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/values.h"
+#include "eval/evaluate.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+#include "shell/game.h"
+#include "shell/interpreter.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A freshly started engine in an empty directory (no books), diagrams off.
+class InterpreterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_zobrist();
+        tt_allocate(1024);
+        ecache_allocate(1024);
+        variant = VARIANT_BUGHOUSE;
+        select_piece_values(piece_value_crazyhouse);
+        new_game();
+        refresh_hash();
+        start_new_record();
+        reset_clock_settings();
+        xboard_mode = edit_mode = edit_colour = force_mode = engine_side = analyzing = 0;
+        has_partner = 0;
+        partner_name[0] = '\0';
+        own_rating = opp_rating = 2000;
+        show_diagram = 0;
+    }
+    void TearDown() override {
+        tt_release();
+        ecache_release();
+    }
+
+    // Handles the lines in order and returns what they printed.
+    std::string send(std::initializer_list<const char*> lines) {
+        testing::internal::CaptureStdout();
+        for (const char* l : lines) handle_line(l);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    TempDir dir_;
+    ScopedChdir in_{dir_.path()};
+};
+
+TEST_F(InterpreterTest, ClockAndRatingCommands) {
+    struct Case {
+        const char* line;
+        int32_t time_left, opp_time_left, moves, minutes, seconds, increment, fixed;
+    };
+    // Each row starts from the start-up settings: 30000 40 5 0 0, fixed 0.
+    const Case cases[] = {
+        {"time 5000", 5000, 0, 40, 5, 0, 0, 0},
+        {"timeout 5", 30000, 0, 40, 5, 0, 0, 0},  // reads "ut 5": nothing
+        {"time", 30000, 0, 40, 5, 0, 0, 0},
+        {"otim 1234", 30000, 1234, 40, 5, 0, 0, 0},
+        {"level 40 5 0", 30000, 30000, 40, 5, 0, 0, 0},
+        {"level 0 2:30 12", 15000, 15000, 0, 2, 30, 12, 0},
+        {"level 0 1", 6000, 6000, 0, 1, 0, 0, 0},  // unread increment kept
+        {"level", 30000, 30000, 40, 5, 0, 0, 0},
+        {"st 10", 30000, 0, 40, 5, 0, 0, 1000},
+        {"st x", 30000, 0, 40, 5, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        reset_clock_settings();
+        send({c.line});
+        EXPECT_EQ(time_left, c.time_left) << c.line;
+        EXPECT_EQ(opp_time_left, c.opp_time_left) << c.line;
+        EXPECT_EQ(moves_per_control, c.moves) << c.line;
+        EXPECT_EQ(base_minutes, c.minutes) << c.line;
+        EXPECT_EQ(base_seconds, c.seconds) << c.line;
+        EXPECT_EQ(increment, c.increment) << c.line;
+        EXPECT_EQ(fixed_time, c.fixed) << c.line;
+    }
+    send({"st 10", "level 40 5 0"});
+    EXPECT_EQ(fixed_time, 0);
+
+    send({"rating 0 1850"});
+    EXPECT_EQ(own_rating, 2000);
+    EXPECT_EQ(opp_rating, 1850);
+    send({"rating 2100 0"});
+    EXPECT_EQ(own_rating, 2100);
+    EXPECT_EQ(opp_rating, 2000);
+}
+
+TEST_F(InterpreterTest, ExactAndPrefixMatchingWithCaseFolding) {
+    EXPECT_EQ(send({"quit "}), "Illegal move: quit \n");
+    EXPECT_EQ(send({"FROBNICATE"}), "Illegal move: frobnicate\n");
+    EXPECT_EQ(send({"PING 7"}), "pong 7\n");
+    EXPECT_EQ(send({"pingx"}), "pong 0\n");
+    send({"FORCE"});
+    EXPECT_EQ(force_mode, 1);
+    send({"Go"});
+    EXPECT_EQ(force_mode, 0);
+    EXPECT_EQ(engine_side, 1);
+    send({"black"});
+    EXPECT_EQ(pos.white_to_move, 0);
+    EXPECT_EQ(root_black, 1);
+    EXPECT_EQ(engine_side, 1);
+    send({"white"});
+    EXPECT_EQ(pos.white_to_move, 1);
+    EXPECT_EQ(engine_side, 0);
+    send({"post"});
+    EXPECT_EQ(post_mode, 1);
+    send({"post"});
+    EXPECT_EQ(post_mode, 0);
+    send({"easy"});
+    EXPECT_EQ(ponder_enabled, 0);
+    send({"hard"});
+    EXPECT_EQ(ponder_enabled, 1);
+    xboard_mode = 1;
+    EXPECT_EQ(send({"frobnicate", "", "?", ".", "accepted ping"}), "");
+    send({"post", "post"});
+    EXPECT_EQ(post_mode, 1);  // in xboard mode "post" always switches it on
+}
+
+TEST_F(InterpreterTest, VariantSelection) {
+    struct Case {
+        const char* line;
+        Variant want;
+        const int32_t* values;
+    };
+    const Case cases[] = {
+        {"variant normal", VARIANT_NORMAL, piece_value_normal},
+        {"variant wildcastle", VARIANT_NORMAL, piece_value_normal},  // unknown: unchanged
+        {"VARIANT Crazyhouse", VARIANT_CRAZYHOUSE, piece_value_crazyhouse},
+        {"variant suicide", VARIANT_SUICIDE, piece_value_suicide},
+        {"variant bughouse", VARIANT_BUGHOUSE, piece_value_crazyhouse},
+        {"variant giveaway", VARIANT_SUICIDE, piece_value_suicide},
+        {"variant losers", VARIANT_LOSERS, piece_value_suicide},
+    };
+    for (const Case& c : cases) {
+        tt_always_replace[0].key = 99;
+        EXPECT_EQ(send({c.line}), "") << c.line;
+        EXPECT_EQ(variant, c.want) << c.line;
+        EXPECT_EQ(std::memcmp(piece_value, c.values, sizeof piece_value), 0) << c.line;
+        EXPECT_EQ(tt_always_replace[0].key, 0u) << c.line;  // tables cleared either way
+    }
+}
+
+TEST_F(InterpreterTest, MovesAreTypedInAnyCaseAndRecordedAsTyped) {
+    EXPECT_EQ(send({"E2E4", "e7e5"}), "");
+    EXPECT_EQ(pos.move_number, 2);
+    EXPECT_STREQ(book_line, "E2E4e7e5");
+    EXPECT_EQ(pos.hash_history[2], pos.hash);
+    EXPECT_EQ(send({"e2e4", "e1e3", "e2e4 "}), "Illegal move: e2e4\nIllegal move: e1e3\nIllegal move: e2e4 \n");
+    send({"setboard 8/8/8/8/8/8/1p6/K6k b - - 0 1"});
+    EXPECT_EQ(send({"b2b1q", "a1b1"}), "");
+    EXPECT_EQ(pos.board[SQ_B1], PC_WK);
+}
+
+TEST_F(InterpreterTest, LosersRefusesQuietMovesWhenACaptureExists) {
+    send({"variant losers", "setboard rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2"});
+    EXPECT_EQ(send({"g1f3"}), "Illegal move: g1f3\n");
+    EXPECT_EQ(send({"e4d5"}), "");
+    EXPECT_EQ(pos.move_number, 1);
+}
+
+TEST_F(InterpreterTest, TakeBacks) {
+    EXPECT_EQ(send({"undo"}), "Move number : 0\n");
+    EXPECT_EQ(pos.move_number, 0);
+    const uint32_t start = pos.hash;
+    send({"e2e4"});
+    EXPECT_EQ(send({"remove"}), "");
+    EXPECT_EQ(pos.move_number, 1);  // one move: "remove" leaves it
+    send({"e7e5", "g1f3"});
+    EXPECT_EQ(send({"undo"}), "Move number : 3\n");
+    send({"remove"});
+    EXPECT_EQ(pos.move_number, 0);
+    EXPECT_EQ(pos.hash, start);
+    EXPECT_EQ(pos.white_to_move, 1);
+    EXPECT_EQ(book_ply, 3);  // take-backs do not shorten the book line
+}
+
+TEST_F(InterpreterTest, EditModeLines) {
+    send({"e2e4", "edit", "#", "Ke1", "Ra1", "c", "ke8", "qd8", "xd8", "Pa9", "pi4", "p@4", "clear", "nb1"});
+    // While editing, move-shaped lines are board edits, never moves.
+    send({"e2e4"});
+    EXPECT_EQ(edit_mode, 1);
+    send({"."});
+    EXPECT_EQ(edit_mode, 0);
+    EXPECT_EQ(pos.move_number, 0);
+    EXPECT_EQ(book_ply, 50);
+    EXPECT_STREQ(book_line, "");
+    EXPECT_EQ(pos.board[SQ_E1], PC_WK);
+    EXPECT_EQ(pos.board[SQ_A1], PC_WR);
+    EXPECT_EQ(pos.board[SQ_E8], PC_BK);
+    EXPECT_EQ(pos.board[SQ_D8], PC_EMPTY);
+    EXPECT_EQ(pos.board[SQ_B1], PC_WN);        // "clear" flipped the colour back
+    EXPECT_EQ(pos.board[square_at(5, 2)], PC_EMPTY);  // "e2e4" edited nothing
+    EXPECT_EQ(pos.hash, compute_hash());
+    EXPECT_EQ(pos.hash_history[0], pos.hash);
+}
+
+TEST_F(InterpreterTest, PartnerCommands) {
+    const std::string hello =
+        "tellics ptell Hello! I am Vadur and hope you enjoy playing with me.\n"
+        "tellics ptell For help on some commands that I understand, ptell me 'help'\n"
+        "tellics ptell Please note : you *must* use ptell when talking with me, a normal tell will not work.\n"
+        "tellics set f5 bughouse\n";
+    EXPECT_EQ(send({"partner Bob"}), hello);
+    EXPECT_STREQ(partner_name, "bob");
+    EXPECT_EQ(send({"partner alice"}), "");
+    EXPECT_STREQ(partner_name, "bob");
+    EXPECT_EQ(send({"partner"}), "tellics set f5 crazyhouse\n");
+    EXPECT_EQ(has_partner, 0);
+    EXPECT_STREQ(partner_name, "");
+}
+
+TEST_F(InterpreterTest, SetboardKeepsCaseAndStartsANewRecord) {
+    send({"e2e4", "setboard 4k3/8/8/8/8/8/8/R3K3 b Q - 0 1"});
+    EXPECT_EQ(pos.white_to_move, 0);
+    EXPECT_EQ(root_black, 1);
+    EXPECT_EQ(pos.move_number, 0);
+    EXPECT_EQ(pos.board[SQ_A1], PC_WR);
+    EXPECT_EQ(pos.hash_history[0], pos.hash);
+    EXPECT_EQ(book_ply, 50);
+    send({"setboard"});  // no text at all: nothing read beyond the line
+}
+
+TEST_F(InterpreterTest, NewAndResetStartOverInBughouse) {
+    send({"variant normal", "e2e4", "force", "st 5", "rating 1500 1600", "fritz"});
+    tt_always_replace[0].key = 99;
+    send({"new"});
+    EXPECT_EQ(variant, VARIANT_BUGHOUSE);
+    EXPECT_EQ(pos.move_number, 0);
+    EXPECT_EQ(force_mode, 0);
+    EXPECT_EQ(fixed_time, 0);
+    EXPECT_EQ(own_rating, 2000);
+    EXPECT_EQ(tt_always_replace[0].key, 99u);  // "fritz" keeps the tables over "new"
+    send({"reset"});
+    EXPECT_EQ(tt_always_replace[0].key, 0u);  // "reset" clears them regardless
+    keep_tables = 0;
+    xboard_mode = 1;
+    EXPECT_EQ(send({"new"}), "tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
+}
+
+TEST_F(InterpreterTest, PerftDepthIsKeptWhenUnreadable) {
+    EXPECT_EQ(send({"perft 2"}), "Raw nodes for depth 2: 420\n");
+    EXPECT_EQ(send({"perft"}), "Raw nodes for depth 2: 420\n");
+    EXPECT_EQ(send({"perft 0"}), "Raw nodes for depth 0: 0\n");
+    EXPECT_EQ(send({"perft -3"}), "Raw nodes for depth -3: 0\n");
+}
+
+TEST_F(InterpreterTest, GameRecordFullRefusesFurtherMoves) {
+    static const char* const shuffle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int i = 0; i < MAX_GAME_MOVES; ++i) handle_line(shuffle[i % 4]);
+    EXPECT_EQ(pos.move_number, MAX_GAME_MOVES);
+    EXPECT_EQ(send({"e2e4"}), "Illegal move (game record full): e2e4\n");
+    EXPECT_EQ(pos.move_number, MAX_GAME_MOVES);
+    EXPECT_EQ(pos.board[square_at(5, 2)], PC_WP);
+    send({"undo"});  // room again for the last move, Black's
+    EXPECT_EQ(send({"f6g8"}), "");
+}
+
+}  // namespace
