@@ -1,0 +1,156 @@
+#include "book/learn.h"
+
+#include "board/position.h"
+#include "search/tt.h"
+
+std::FILE* standard_learn_file = nullptr;
+std::FILE* bug_learn_file = nullptr;
+std::FILE* suicide_learn_file = nullptr;
+
+namespace {
+
+struct LearnRecord {
+    uint8_t depth_side;  // bits 0-6 depth, bit 7 Black to move
+    uint8_t best;
+    uint32_t hash;
+    uint32_t hold_hash;
+    int32_t score;
+};
+
+struct LearnHeader {
+    int32_t record_count;
+    int32_t last_slot;
+};
+
+std::FILE* open_or_create(const char* name, const char* missing, const char* failed) {
+    std::FILE* f = std::fopen(name, "r+b");
+    if (f) return f;
+    std::printf("%s", missing);
+    f = std::fopen(name, "w+b");
+    if (!f) {
+        std::printf("%s", failed);
+        return nullptr;
+    }
+    std::fclose(f);
+    return std::fopen(name, "r+b");
+}
+
+std::FILE* learn_file_of_variant() {
+    switch (variant) {
+        case VARIANT_NORMAL: return standard_learn_file;
+        case VARIANT_CRAZYHOUSE:
+        case VARIANT_BUGHOUSE: return bug_learn_file;
+        case VARIANT_SUICIDE: return suicide_learn_file;
+        default: return nullptr;  // losers learns nothing
+    }
+}
+
+void put_u32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t get_u32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// A field that cannot be read, as in a new empty file, counts as 0.
+int32_t read_field(std::FILE* f, long offset) {
+    uint8_t b[4];
+    if (std::fseek(f, offset, SEEK_SET) != 0 || std::fread(b, 1, 4, f) != 4) return 0;
+    return static_cast<int32_t>(get_u32(b));
+}
+
+// A header field outside its range is taken as 0, as in a new file, so that
+// a damaged file is neither written at a wild offset nor read without end.
+LearnHeader read_header(std::FILE* f) {
+    LearnHeader h{read_field(f, 0), read_field(f, 4)};
+    if (h.record_count < 0 || h.record_count > LEARN_MAX_COUNT) h.record_count = 0;
+    if (h.last_slot < 0 || h.last_slot > LEARN_SLOTS) h.last_slot = 0;
+    return h;
+}
+
+void write_field(std::FILE* f, long offset, int32_t v) {
+    uint8_t b[4];
+    put_u32(b, static_cast<uint32_t>(v));
+    std::fseek(f, offset, SEEK_SET);
+    std::fwrite(b, 1, 4, f);
+}
+
+void encode_record(const LearnRecord& r, uint8_t* b) {
+    for (int i = 0; i < LEARN_RECORD_SIZE; ++i) b[i] = 0;
+    b[0] = r.depth_side;
+    b[4] = r.best;
+    put_u32(b + 8, r.hash);
+    put_u32(b + 12, r.hold_hash);
+    put_u32(b + 16, static_cast<uint32_t>(r.score));
+}
+
+LearnRecord decode_record(const uint8_t* b) {
+    return LearnRecord{b[0], b[4], get_u32(b + 8), get_u32(b + 12), static_cast<int32_t>(get_u32(b + 16))};
+}
+
+// The depth is kept in 7 bits; 64..127 come back negative.
+int8_t record_depth(uint8_t depth_side) {
+    const int32_t d = depth_side & 0x7F;
+    return static_cast<int8_t>(d >= 64 ? d - 128 : d);
+}
+
+}  // namespace
+
+void open_learn_files() {
+    standard_learn_file =
+        open_or_create("standard.lrn", "No standard learn file.\n", "Error creating standard learn file.\n");
+    bug_learn_file = open_or_create("bug.lrn", "No crazyhouse learn file.\n", "Error creating crazyhouse learn file.\n");
+    suicide_learn_file =
+        open_or_create("suicide.lrn", "No suicide learn file.\n", "Error creating suicide learn file.\n");
+}
+
+void close_learn_files() {
+    for (std::FILE** f : {&standard_learn_file, &bug_learn_file, &suicide_learn_file}) {
+        if (*f) std::fclose(*f);
+        *f = nullptr;
+    }
+}
+
+void learn_store(int32_t score, int32_t best, int32_t depth) {
+    std::printf("Learning score: %d  best: %d  depth:%d  hash: %X\n", score, best, depth, pos.hash);
+    std::FILE* f = learn_file_of_variant();
+    if (!f) return;
+
+    LearnHeader h = read_header(f);
+    if (h.record_count < LEARN_MAX_COUNT) ++h.record_count;
+    write_field(f, 0, h.record_count);
+    // The ring has one slot fewer than the count can reach; stored files
+    // depend on that.
+    if (++h.last_slot == LEARN_SLOTS + 1) h.last_slot = 1;
+    write_field(f, 4, h.last_slot);
+
+    const LearnRecord r{static_cast<uint8_t>((depth & 0x7F) | (pos.white_to_move ? 0 : 0x80)),
+                        static_cast<uint8_t>(best & 0xFF), pos.hash, pos.hold_hash, score};
+    uint8_t b[LEARN_RECORD_SIZE];
+    encode_record(r, b);
+    std::fseek(f, LEARN_HEADER_SIZE + (h.last_slot - 1) * LEARN_RECORD_SIZE, SEEK_SET);
+    std::fwrite(b, 1, sizeof b, f);
+    std::fflush(f);
+}
+
+void learn_load() {
+    std::FILE* f = learn_file_of_variant();
+    if (!f || !tt_always_replace || tt_size <= 0) return;
+
+    const LearnHeader h = read_header(f);
+    if (std::fseek(f, LEARN_HEADER_SIZE, SEEK_SET) != 0) return;
+    uint8_t b[LEARN_RECORD_SIZE];
+    for (int32_t k = 0; k < h.record_count; ++k) {
+        if (std::fread(b, 1, sizeof b, f) != sizeof b) break;
+        const LearnRecord r = decode_record(b);
+        TTEntry& e = tt_always_replace[r.hash % static_cast<uint32_t>(tt_size)];
+        e.depth = record_depth(r.depth_side);
+        e.best = r.best;
+        e.flags = (static_cast<uint32_t>(TT_EXACT) << 2) | (r.depth_side >> 7);
+        e.key = r.hash;
+        e.hold_key = r.hold_hash;
+        e.score = r.score;
+    }
+}
