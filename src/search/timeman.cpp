@@ -1,5 +1,7 @@
 #include "search/timeman.h"
 
+#include <sys/time.h>
+
 int32_t time_left = 30000;
 int32_t opp_time_left = 0;
 int32_t moves_per_control = 40;
@@ -20,3 +22,19 @@ void reset_clock_settings() {
     fixed_time = 0;
     time_bank = 0;
 }
+
+WallClock search_start = {0, 0};
+
+WallClock read_wall_clock() {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return {static_cast<long>(now.tv_sec), static_cast<int32_t>(now.tv_usec / 1000)};
+}
+
+int32_t elapsed_cs() {
+    const WallClock now = read_wall_clock();
+    return static_cast<int32_t>((now.seconds - search_start.seconds) * 100 + (now.millis - search_start.millis) / 10);
+}
+
+// Placeholder until the allocation rules are written.
+int32_t allocate_time() { return 100; }

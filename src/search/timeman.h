@@ -16,3 +16,21 @@ extern int32_t time_for_move;      // budget of the current think
 
 // The clock settings a new run starts with.
 void reset_clock_settings();
+
+// A wall-clock reading: whole seconds and the milliseconds within them.
+struct WallClock {
+    long seconds;
+    int32_t millis;
+};
+
+WallClock read_wall_clock();
+
+// Start of the running think (or proof). Written by think and "prove".
+extern WallClock search_start;
+
+// Centiseconds since search_start, by the rule of the status line: whole
+// seconds times 100 plus the millisecond difference divided by 10.
+int32_t elapsed_cs();
+
+// Centiseconds for this move; may change time_bank.
+int32_t allocate_time();
