@@ -8,8 +8,11 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "book/learn.h"
+#include "bughouse/monitor.h"
 #include "eval/evaluate.h"
+#include "board/attacks.h"
 #include "search/search.h"
+#include "search/think.h"
 #include "search/tt.h"
 #include "shell/interpreter.h"
 
@@ -125,9 +128,105 @@ void end_program() {
     std::exit(0);
 }
 
+namespace {
+
+double percent(double part, double whole) { return 100.0 * part / whole; }
+
+void print_statistics() {
+    // 0/0 has no value: with no node searched the share is shown as 0.
+    const double qshare = nodes == 0 ? 0.0 : percent(static_cast<double>(qnodes), static_cast<double>(nodes));
+    std::printf("\nNodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(nodes), qshare);
+    print_nps_line();
+    std::printf("ECacheProbes : %ld   ECacheHits : %ld   HitRate : %f%%\n", static_cast<long>(ecache_probes),
+                static_cast<long>(ecache_hits), percent(ecache_hits, ecache_probes + 1.0));
+    std::printf("TTStores : %ld TTProbes : %ld   TTHits : %ld   HitRate : %f%%\n", static_cast<long>(tt_stores),
+                static_cast<long>(tt_probes), static_cast<long>(tt_hits), percent(tt_hits, tt_probes + 1.0));
+    std::printf("NTries : %d  NCuts : %d  CutRate : %f%%  TExt: %d\n", null_tries, null_cuts,
+                percent(null_cuts, null_tries + 1.0), threat_extensions);
+    std::printf("DeltaTries : %d  DeltaCuts : %d  CutRate : %f%%\n", delta_tries, delta_cuts,
+                percent(delta_cuts, delta_tries + 1.0));
+    std::printf("Check extensions: %ld  Razor drops : %ld  Razor Material : %ld\n", check_extensions, razor_drops,
+                razor_material);
+    std::printf("Move ordering : %f%%\n", percent(first_move_fail_highs, fail_highs + 1.0));
+    std::printf("Material score: %d   Eval : %d  White hand: %d  Black hand : %d\n", pos.material_sum, evaluate(),
+                pos.hand_material[0], pos.hand_material[1]);
+    std::printf("Hash : %X  HoldHash : %X\n", pos.hash, pos.hold_hash);
+}
+
+void play_engine_move(const Move& m) {
+    char text[COORD_TEXT_SIZE];
+    move_to_coord(m, text);
+    record_game_move(m, text);
+    if (is_repetition())
+        game_result = RESULT_REPETITION;
+    else if (pos.fifty > 100)
+        game_result = RESULT_FIFTY;
+    print_statistics();
+    if (xboard_mode)
+        std::printf("move %s\n", text);
+    else
+        std::printf("\n%s\n", text);
+    if (game_result != RESULT_NONE)
+        std::printf("%s", result_line(game_result));
+    else if (xboard_mode && variant == VARIANT_BUGHOUSE)
+        drop_mate_monitor(0);
+}
+
+bool engine_is_mated_or_drawn() {
+    return (game_result == RESULT_BLACK_WINS && engine_side == 1) ||
+           (game_result == RESULT_WHITE_WINS && engine_side == 0) || game_result == RESULT_STALEMATE ||
+           game_result == RESULT_FIFTY || game_result == RESULT_REPETITION;
+}
+
+bool engine_to_move() {
+    return !edit_mode && pos.white_to_move == engine_side && !force_mode && !partner_sit &&
+           game_result == RESULT_NONE;
+}
+
+void play_engine_turn() {
+    // The record holds no further move: the game ends drawn instead of
+    // writing past it.
+    if (game_record_full()) {
+        game_result = RESULT_RECORD_FULL;
+        std::printf("%s", result_line(game_result));
+        return;
+    }
+    pondering = 0;
+    think_start_clock = processor_ms();
+    const Move m = think();
+    think_end_clock = processor_ms();
+    pos.ply = 0;
+    if (partner_sit) return;
+    if (engine_is_mated_or_drawn()) {
+        std::printf("%s", result_line(game_result));
+        return;
+    }
+    if (same_move(m, zero_move)) {
+        if (game_result != RESULT_NONE) std::printf("%s", result_line(game_result));
+        return;
+    }
+    play_engine_move(m);
+}
+
+bool wants_background_think() {
+    return game_result == RESULT_NONE &&
+           (partner_sit || (ponder_enabled && !edit_mode && !force_mode && pos.move_number != 0) || analyzing);
+}
+
+}  // namespace
+
+void run_background_think() {
+    pondering = 1;
+    think();
+    pondering = 0;
+    pos.ply = 0;
+}
+
 void run_main_loop() {
     char line[INPUT_LINE_MAX + 1];
     for (;;) {
+        if (engine_to_move()) play_engine_turn();
+        if (xboard_mode && wants_background_think()) run_background_think();
         if (!xboard_mode) {
             if (show_diagram) {
                 std::printf("\n");

@@ -14,6 +14,8 @@ enum GameResult : int32_t {
     RESULT_WHITE_WINS = 3,
     RESULT_FIFTY = 4,
     RESULT_REPETITION = 5,
+    // Not one of the rules: the game record is full, announced as a draw.
+    RESULT_RECORD_FULL = 6,
 };
 
 // Longest input line kept (LINE_MAX is taken by the C library).
@@ -71,6 +73,9 @@ long processor_ms();
 
 // The speed of the last think: "NPS: N/A" when it took no measurable time.
 void print_nps_line();
+
+// A think on the opponent's time or for analysis; returns when input waits.
+void run_background_think();
 
 // Waits for lines and hands each to the interpreter, until the program ends.
 [[noreturn]] void run_main_loop();

@@ -13,6 +13,7 @@
 #include "board/values.h"
 #include "book/binbook.h"
 #include "book/textbook.h"
+#include "bughouse/monitor.h"
 #include "bughouse/partner.h"
 #include "diag/perft.h"
 #include "eval/evaluate.h"
@@ -89,6 +90,7 @@ void command_new() {
     start_new_record();
     book_learn_hash = 0;
     reset_ratings();
+    drop_mate_monitor(1);
     restore_hand_values();
 }
 
@@ -358,9 +360,8 @@ bool handle_early_command(const char* line) {
     else if (has_prefix(line, "holding")) parse_holding(line);
     else if (has_prefix(line, "variant")) command_variant(line);
     else if (has_prefix(line, "analyze")) {
-        // The background think starts from the main loop once it exists;
-        // the mode is kept so that "exit" leaves analysis, not the program.
         analyzing = 1;
+        run_background_think();
     } else if (has_prefix(line, "undo")) command_undo();
     else if (has_prefix(line, "remove")) command_remove();
     else if (has_prefix(line, "edit")) {
