@@ -132,7 +132,9 @@ namespace {
 
 double percent(double part, double whole) { return 100.0 * part / whole; }
 
-void print_statistics() {
+}  // namespace
+
+void print_search_counters() {
     // 0/0 has no value: with no node searched the share is shown as 0.
     const double qshare = nodes == 0 ? 0.0 : percent(static_cast<double>(qnodes), static_cast<double>(nodes));
     std::printf("\nNodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(nodes), qshare);
@@ -148,6 +150,22 @@ void print_statistics() {
     std::printf("Check extensions: %ld  Razor drops : %ld  Razor Material : %ld\n", check_extensions, razor_drops,
                 razor_material);
     std::printf("Move ordering : %f%%\n", percent(first_move_fail_highs, fail_highs + 1.0));
+}
+
+int32_t leading_number(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    int32_t sign = 1;
+    if (*text == '+' || *text == '-') sign = *text++ == '-' ? -1 : 1;
+    int64_t value = 0;
+    // Pinned well inside the 32-bit range, so that callers may scale it.
+    for (; *text >= '0' && *text <= '9' && value < 10000000; ++text) value = value * 10 + (*text - '0');
+    return static_cast<int32_t>(sign * value);
+}
+
+namespace {
+
+void print_statistics() {
+    print_search_counters();
     std::printf("Material score: %d   Eval : %d  White hand: %d  Black hand : %d\n", pos.material_sum, evaluate(),
                 pos.hand_material[0], pos.hand_material[1]);
     std::printf("Hash : %X  HoldHash : %X\n", pos.hash, pos.hold_hash);

@@ -71,6 +71,15 @@ void start_new_record();   // empty game record from the current position
 // Processor time used so far, in milliseconds.
 long processor_ms();
 
+// The first eight statistics lines of the last think: nodes, speed, cache,
+// tables, null moves, delta pruning, extensions, move ordering.
+void print_search_counters();
+
+// The number a prompt answer begins with: blanks skipped, an optional sign,
+// decimal digits up to the first other character; 0 when there are none.
+// Values are pinned below ten million.
+int32_t leading_number(const char* text);
+
 // The speed of the last think: "NPS: N/A" when it took no measurable time.
 void print_nps_line();
 

@@ -15,7 +15,9 @@
 #include "book/textbook.h"
 #include "bughouse/monitor.h"
 #include "bughouse/partner.h"
+#include "diag/epd.h"
 #include "diag/perft.h"
+#include "diag/speed.h"
 #include "eval/evaluate.h"
 #include "search/proof.h"
 #include "search/search.h"
@@ -375,10 +377,10 @@ bool handle_early_command(const char* line) {
 bool handle_late_command(const char* line) {
     if (has_prefix(line, "partner")) command_partner(line);
     else if (has_prefix(line, "ptell")) {}      // partner talk: not understood yet
-    else if (has_prefix(line, "test")) {}       // test suites: not available yet
+    else if (has_prefix(line, "test")) run_epd_test();
     else if (has_prefix(line, "st")) command_st(line);
     else if (has_prefix(line, "book")) {}       // book building: not available yet
-    else if (has_prefix(line, "speed")) {}      // speed test: not available yet
+    else if (has_prefix(line, "speed")) speed_test();
     else if (has_prefix(line, "result")) {}     // book learning: not available yet
     else if (has_prefix(line, "prove")) {}      // proof search: not available yet
     else if (has_prefix(line, "ping")) command_ping(line);
