@@ -65,7 +65,8 @@ int32_t evaluate() {
 
 void classify_game_phase() {
     int32_t pieces = 0;
-    for (int slot = 1; slot <= pos.piece_count; ++slot) {
+    // Captures leave holes in the list, so every slot is looked at.
+    for (int slot = 1; slot < PIECE_SLOTS; ++slot) {
         const int32_t code = pos.board[pos.piece_list[slot]];
         if (code != PC_WP && code != PC_BP && code != PC_EMPTY && code != PC_FRAME) ++pieces;
     }
