@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "support/board_setup.h"
 
@@ -38,11 +40,24 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"r3k2r/pppqbppp/2np1n2/4p3/4P3/2NP1N2/PPPQBPPP/R3K2R w KQkq - 0 1", "e1g1", PHASE_OPENING},
         // Seven pieces, kings included, is the least for the middlegame.
         PhaseCase{"r3k3/pppp4/8/8/8/8/PPPP4/R1B1K1NQ w - - 0 1", "", PHASE_MIDDLEGAME},
-        PhaseCase{"r3k3/pppp4/8/8/8/8/PPPP4/R1B1K2Q w - - 0 1", "", PHASE_ENDGAME},
-        // Captures leave holes in the piece list; pieces after them count:
-        // 12 pieces remain after the two knight captures.
-        PhaseCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "b1c3 g8f6 c3d5 f6d5 e2e4 d5c3",
-                  PHASE_OPENING}));
+        PhaseCase{"r3k3/pppp4/8/8/8/8/PPPP4/R1B1K2Q w - - 0 1", "", PHASE_ENDGAME}));
+
+TEST(GamePhase, CountsPiecesPastTheHolesOfCapturesInTheSearch) {
+    // Eight pieces besides pawns, seven after a2xb3; the capture, made as
+    // inside a search (no list rebuild), leaves a hole before pieces on
+    // later slots, which must still count.
+    setup_board(VARIANT_NORMAL, "r3kb2/pppp4/8/8/8/1n6/PPPP4/R1B1K2Q w - - 0 1");
+    static Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    int i = 0;
+    while (list[i].from != square_at(1, 2) || list[i].target != square_at(2, 3)) ++i;
+    pos.ply = 0;
+    make_move(list, i);
+    classify_game_phase();
+    const int32_t in_search = game_phase;
+    unmake_move(list, i);
+    EXPECT_EQ(in_search, PHASE_MIDDLEGAME);
+}
 
 TEST(EvaluateDispatch, SecondEvaluationIsACacheHitWithTheSameScore) {
     for (Variant v : {VARIANT_NORMAL, VARIANT_SUICIDE, VARIANT_CRAZYHOUSE, VARIANT_BUGHOUSE, VARIANT_LOSERS}) {
