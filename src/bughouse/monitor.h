@@ -1,0 +1,19 @@
+// After each of the engine's own bughouse moves: which pieces, one more of
+// them in the opponent's hand, would let the opponent mate the engine at
+// once, told to the partner as requests and withdrawals.
+#pragma once
+
+#include <cstdint>
+
+// The results of the previous run, 1 when one more such piece gave the
+// opponent a mating move. Written only by drop_mate_monitor; 0 at start-up.
+extern int32_t mates_p;
+extern int32_t mates_n;
+extern int32_t mates_b;
+extern int32_t mates_r;
+extern int32_t mates_q;
+
+// reset = 1 clears the five flags silently ("new"); reset = 0 tests the
+// position with the opponent to move and tells the partner what changed.
+// The position is the same afterwards.
+void drop_mate_monitor(int32_t reset);

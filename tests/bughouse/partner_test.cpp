@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "board/values.h"
+#include "bughouse/partner.h"
+#include "shell/game.h"
+
+namespace {
+
+constexpr int32_t ENGINE_WHITE = 1;
+constexpr int32_t ENGINE_BLACK = 0;
+
+struct PartnerState {
+    int32_t sit, fast, dead, wait;
+    bool operator==(const PartnerState&) const = default;
+};
+
+void PrintTo(const PartnerState& s, std::ostream* os) {
+    *os << "{sit " << s.sit << ", fast " << s.fast << ", dead " << s.dead << ", wait " << s.wait << "}";
+}
+
+void set_state(const PartnerState& s) {
+    partner_sit = s.sit;
+    go_fast = s.fast;
+    partner_dead = s.dead;
+    piece_wait = s.wait;
+}
+
+PartnerState current_state() { return {partner_sit, go_fast, partner_dead, piece_wait}; }
+
+// The interpreter hands over its own line buffer, lower-cased.
+std::string tell(const char* text) {
+    char line[INPUT_LINE_MAX + 1];
+    std::snprintf(line, sizeof line, "ptell %s", text);
+    testing::internal::CaptureStdout();
+    handle_ptell(line);
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+void start(Variant v, int32_t side) {
+    variant = v;
+    engine_side = side;
+    restore_hand_values();
+    set_state({0, 0, 0, 0});
+}
+
+struct Entry {
+    int32_t code;
+    int32_t value;
+};
+
+// hand_value equals its default except at the listed entries.
+testing::AssertionResult hand_values_are(const std::vector<Entry>& changed) {
+    int32_t expected[HAND_VALUE_SIZE];
+    std::memcpy(expected, hand_value_default, sizeof expected);
+    for (const Entry& e : changed) expected[e.code] = e.value;
+    for (int c = 0; c < HAND_VALUE_SIZE; ++c)
+        if (hand_value[c] != expected[c])
+            return testing::AssertionFailure() << "hand_value[" << c << "] is " << hand_value[c] << ", expected "
+                                               << expected[c];
+    return testing::AssertionSuccess();
+}
+
+const char* const help_reply =
+    "tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
+    "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n";
+const char* const moving = "tellics ptell Ok, I'm moving.\n";
+const char* const going_fast = "tellics ptell Ok, I'm going FAST!\n";
+const char* const not_understood = "tellics ptell Sorry, but I don't understand that command.\n";
+const char* const greetings = "tellics ptell Greetings.\n";
+const char* const refusal = "tellics ptell Sorry, but I'm not playing a bughouse game.\n";
+const char* const reverting = "tellics ptell Ok, reverting to STANDARD piece values!\n";
+
+// ---------------------------------------------------------------------------
+// Commands that only talk or change the partner flags.
+
+struct StateCase {
+    const char* name;
+    const char* text;
+    PartnerState before;
+    const char* reply;
+    PartnerState after;
+};
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+
+const StateCase state_cases[] = {
+    {"help", "help", {1, 1, 0, 0}, help_reply, {1, 1, 0, 0}},
+    {"sit", "sit", {0, 1, 0, 0}, "tellics ptell Ok, I sit next move. Tell me when to go.\n", {1, 1, 0, 0}},
+    {"go_keeps_fast", "go", {1, 1, 0, 0}, moving, {0, 1, 0, 0}},
+    {"move", "move now", {1, 0, 0, 0}, moving, {0, 0, 0, 0}},
+    {"good_luck_is_go", "good luck", {1, 0, 0, 0}, moving, {0, 0, 0, 0}},
+    {"fast", "fast", {1, 0, 0, 0}, going_fast, {0, 1, 0, 0}},
+    {"time", "time!", {1, 0, 0, 0}, going_fast, {0, 1, 0, 0}},
+    {"slow", "slow", {1, 1, 0, 0}, "tellics ptell Ok, moving normally.\n", {0, 0, 0, 0}},
+    {"abort", "abort", {1, 1, 0, 0}, "tellics ptell Requesting abort...\ntellics abort\n", {1, 1, 0, 0}},
+    {"flag", "flag him", {1, 0, 0, 0}, "tellics ptell Flagging...\ntellics flag\n", {1, 0, 0, 0}},
+    {"dead", "dead", {1, 0, 0, 0}, "", {0, 1, 1, 0}},
+    {"sitting_dead", "i'll have to sit...(dead)", {1, 0, 0, 0}, "", {0, 1, 1, 0}},
+    {"sitting_for_piece", "i'll have to sit...(piece)", {1, 0, 0, 0}, "", {0, 1, 0, 1}},
+    {"sitting_other_reason", "i'll have to sit...(later)", {1, 0, 0, 0}, not_understood, {1, 0, 0, 0}},
+    {"sorry", "sorry, my fault", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
+    {"ok", "ok", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
+    {"hi", "hi partner", {0, 0, 0, 0}, greetings, {0, 0, 0, 0}},
+    {"hello", "hello", {0, 0, 0, 0}, greetings, {0, 0, 0, 0}},
+    {"unknown", "what now?", {1, 1, 0, 0}, not_understood, {1, 1, 0, 0}},
+    {"sit_needs_whole_word", "si", {0, 0, 0, 0}, not_understood, {0, 0, 0, 0}},
+    {"empty", "", {0, 0, 0, 0}, not_understood, {0, 0, 0, 0}},
+};
+
+class PartnerStateCommand : public testing::TestWithParam<StateCase> {};
+
+TEST_P(PartnerStateCommand, RepliesAndSetsFlags) {
+    const StateCase& c = GetParam();
+    start(VARIANT_BUGHOUSE, ENGINE_WHITE);
+    set_state(c.before);
+    EXPECT_EQ(tell(c.text), c.reply);
+    EXPECT_EQ(current_state(), c.after);
+    EXPECT_TRUE(hand_values_are({}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerStateCommand, testing::ValuesIn(state_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bare "ptell" has no text: stale characters after its end in the line
+// buffer must not be read as a command.
+TEST(PartnerText, BarePtellIgnoresStaleBuffer) {
+    start(VARIANT_BUGHOUSE, ENGINE_WHITE);
+    char line[INPUT_LINE_MAX + 1] = "ptell sit";
+    line[5] = '\0';
+    testing::internal::CaptureStdout();
+    handle_ptell(line);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), not_understood);
+    EXPECT_EQ(partner_sit, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Outside bughouse only "help" is answered and texts beginning with "sorry"
+// are passed over; nothing else changes any state.
+
+struct RefusalCase {
+    const char* name;
+    Variant v;
+    const char* text;
+    const char* reply;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusalCase refusal_cases[] = {
+    {"help_answered", VARIANT_CRAZYHOUSE, "help", help_reply},
+    {"sit", VARIANT_CRAZYHOUSE, "sit", refusal},
+    {"value", VARIANT_CRAZYHOUSE, "+n", refusal},
+    {"revert", VARIANT_CRAZYHOUSE, "x", refusal},
+    {"monitor_withdrawal", VARIANT_CRAZYHOUSE, "q doesn't mate me anymore", refusal},
+    {"dead", VARIANT_NORMAL, "dead", refusal},
+    {"greeting", VARIANT_SUICIDE, "hello", refusal},
+    {"sorry_silent", VARIANT_CRAZYHOUSE, "sorry", ""},
+    {"sorry_in_losers", VARIANT_LOSERS, "sorry, wrong board", ""},
+};
+
+class PartnerOutsideBughouse : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PartnerOutsideBughouse, RefusesAndChangesNothing) {
+    const RefusalCase& c = GetParam();
+    start(c.v, ENGINE_WHITE);
+    hand_value[PC_WN] = 400;
+    EXPECT_EQ(tell(c.text), c.reply);
+    EXPECT_EQ(current_state(), (PartnerState{0, 0, 0, 0}));
+    EXPECT_TRUE(hand_values_are({{PC_WN, 400}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerOutsideBughouse, testing::ValuesIn(refusal_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Value commands: "+" on the engine's own colour, "-" on the opponent's.
+
+const char* const what = "is...uh...what did you say?\n";
+
+std::string ok(const char* group, const char* level) {
+    return std::string("tellics ptell Ok, ") + group + " " + level + "\n";
+}
+
+const char* const good = "is good (ptell me 'x' to play normal again)";
+const char* const very_good = "is VERY good (ptell me 'x' to play normal again)";
+const char* const bad = "is bad (ptell me 'x' when it is no longer bad)";
+const char* const very_bad = "is VERY bad (ptell me 'x' when it is no longer bad)";
+const char* const mates_you = "mates you (ptell me 'x' when it no longer mates you)";
+const std::string trading_good = "tellics ptell Ok, trading is GOOD\n";
+const std::string trading_bad = "tellics ptell Ok, trading is BAD\n";
+
+struct ValueCase {
+    const char* name;
+    int32_t side;
+    std::vector<const char*> texts;
+    std::string reply;
+    std::vector<Entry> changed;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+const ValueCase value_cases[] = {
+    {"want_knight_white", ENGINE_WHITE, {"+n"}, ok("Knight", good), {{PC_WN, 400}}},
+    {"want_knight_black", ENGINE_BLACK, {"+n"}, ok("Knight", good), {{PC_BN, -400}}},
+    {"queen_mates_white", ENGINE_WHITE, {"---q"}, ok("Queen", mates_you), {{PC_BQ, -50800}}},
+    {"queen_mates_black", ENGINE_BLACK, {"---q"}, ok("Queen", mates_you), {{PC_WQ, 50800}}},
+    {"two_groups_in_table_order", ENGINE_WHITE, {"++bn"},
+     ok("Knight", very_good) + ok("Bishop", very_good), {{PC_WN, 600}, {PC_WB, 700}, {PC_WQ, 1100}}},
+    {"pawn_group_mates", ENGINE_BLACK, {"+++p"}, ok("Pawn", "mates"),
+     {{PC_BP, -50100}, {PC_BQ, -50800}, {PC_BB, -50400}}},
+    {"diagonal_group", ENGINE_WHITE, {"++d"}, ok("Diagonal", very_good),
+     {{PC_WP, 400}, {PC_WB, 700}, {PC_WQ, 1100}}},
+    {"rook_group", ENGINE_BLACK, {"+r"}, ok("Rook", good), {{PC_BR, -400}, {PC_BQ, -900}}},
+    {"heavy_group", ENGINE_WHITE, {"+h"}, ok("Heavy", good), {{PC_WR, 400}, {PC_WQ, 900}}},
+    {"queen_group", ENGINE_WHITE, {"+q"}, ok("Queen", good), {{PC_WQ, 900}}},
+    {"bad_bishop", ENGINE_WHITE, {"--b"}, ok("Bishop", very_bad), {{PC_BB, -700}, {PC_BQ, -1100}}},
+    {"bad_heavy", ENGINE_BLACK, {"-h"}, ok("Heavy", bad), {{PC_WR, 400}, {PC_WQ, 900}}},
+    {"bad_knight", ENGINE_BLACK, {"--n"}, ok("Knight", very_bad), {{PC_WN, 600}}},
+    {"bad_pawn", ENGINE_WHITE, {"-p"}, ok("Pawn", bad), {{PC_BP, -200}, {PC_BQ, -900}, {PC_BB, -500}}},
+    // The letters of "trades" reset the rook and diagonal groups it shifted.
+    {"good_trades_white", ENGINE_WHITE, {"+trades"},
+     trading_good + ok("Rook", what) + ok("Diagonal", what), {{PC_WN, 350}}},
+    {"good_trades_black", ENGINE_BLACK, {"+trades"},
+     trading_good + ok("Rook", what) + ok("Diagonal", what), {{PC_BN, -350}}},
+    {"bad_trade_white", ENGINE_WHITE, {"-trade"},
+     trading_bad + ok("Rook", what) + ok("Diagonal", what), {{PC_BN, -350}}},
+    {"plus_alone_is_trade_white", ENGINE_WHITE, {"+"}, trading_good,
+     {{PC_WP, 125}, {PC_WN, 350}, {PC_WB, 450}, {PC_WR, 350}, {PC_WQ, 900}}},
+    {"plus_alone_is_trade_black", ENGINE_BLACK, {"+"}, trading_good,
+     {{PC_BP, -125}, {PC_BN, -350}, {PC_BB, -450}, {PC_BR, -350}, {PC_BQ, -900}}},
+    {"minus_alone_white", ENGINE_WHITE, {"-"}, trading_bad,
+     {{PC_BP, -120}, {PC_BN, -350}, {PC_BB, -450}, {PC_BR, -350}, {PC_BQ, -900}}},
+    {"minus_alone_black", ENGINE_BLACK, {"-"}, trading_bad,
+     {{PC_WP, 120}, {PC_WN, 350}, {PC_WB, 450}, {PC_WR, 350}, {PC_WQ, 900}}},
+    {"trades_accumulate", ENGINE_WHITE, {"+", "+"}, trading_good + trading_good,
+     {{PC_WP, 150}, {PC_WN, 400}, {PC_WB, 500}, {PC_WR, 400}, {PC_WQ, 1000}}},
+    {"trade_shifts_letter_value", ENGINE_WHITE, {"+n", "+"}, ok("Knight", good) + trading_good,
+     {{PC_WP, 125}, {PC_WN, 450}, {PC_WB, 450}, {PC_WR, 350}, {PC_WQ, 900}}},
+    {"letters_set_absolute", ENGINE_WHITE, {"+++q", "+q"}, ok("Queen", "mates") + ok("Queen", good),
+     {{PC_WQ, 900}}},
+    {"both_colours", ENGINE_WHITE, {"+n", "--n"}, ok("Knight", good) + ok("Knight", very_bad),
+     {{PC_WN, 400}, {PC_BN, -600}}},
+};
+
+class PartnerValueCommand : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(PartnerValueCommand, SetsHandValues) {
+    const ValueCase& c = GetParam();
+    start(VARIANT_BUGHOUSE, c.side);
+    std::string reply;
+    for (const char* t : c.texts) reply += tell(t);
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_TRUE(hand_values_are(c.changed));
+    EXPECT_EQ(current_state(), (PartnerState{0, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerValueCommand, testing::ValuesIn(value_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Going back to the standard values, and the echoes that must not do it.
+
+struct RevertCase {
+    const char* name;
+    const char* text;
+    const char* reply;
+    bool reverted;
+};
+
+void PrintTo(const RevertCase& c, std::ostream* os) { *os << c.name; }
+
+const RevertCase revert_cases[] = {
+    {"x", "x", reverting, true},
+    {"equals", "=", reverting, true},
+    {"monitor_withdrawal", "q doesn't mate me anymore", reverting, true},
+    {"x_echo_with_ptell_me", "x (ptell me later)", not_understood, false},
+    {"level_text_echo", "ok, knight is good (ptell me 'x' to play normal again)", "", false},
+};
+
+class PartnerRevert : public testing::TestWithParam<RevertCase> {};
+
+TEST_P(PartnerRevert, RestoresEveryEntry) {
+    const RevertCase& c = GetParam();
+    start(VARIANT_BUGHOUSE, ENGINE_WHITE);
+    for (const char* t : {"+n", "---q", "+", "-", "++d"}) tell(t);
+    int32_t before[HAND_VALUE_SIZE];
+    std::memcpy(before, hand_value, sizeof before);
+    EXPECT_EQ(tell(c.text), c.reply);
+    if (c.reverted)
+        EXPECT_TRUE(hand_values_are({}));
+    else
+        EXPECT_EQ(std::memcmp(before, hand_value, sizeof before), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerRevert, testing::ValuesIn(revert_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
