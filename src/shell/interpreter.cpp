@@ -376,7 +376,7 @@ bool handle_early_command(const char* line) {
 // The commands after the edit-mode lines; true when one matched.
 bool handle_late_command(const char* line) {
     if (has_prefix(line, "partner")) command_partner(line);
-    else if (has_prefix(line, "ptell")) {}      // partner talk: not understood yet
+    else if (has_prefix(line, "ptell")) handle_ptell(line);
     else if (has_prefix(line, "test")) run_epd_test();
     else if (has_prefix(line, "st")) command_st(line);
     else if (has_prefix(line, "book")) {}       // book building: not available yet
