@@ -1,3 +1,454 @@
 #include "book/binbook.h"
 
+#include <gdbm.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "shell/game.h"
+
 uint32_t book_learn_hash = 0;
+int32_t book_learn_black = 0;
+
+namespace {
+
+constexpr int BOOK_BLOCK_SIZE = 16384;
+constexpr int BOOK_FILE_MODE = 0664;
+constexpr int32_t BOOK_MAX_PLIES = 40;
+// Fewer games than this behind a position say too little to play it.
+constexpr uint32_t BOOK_MIN_COUNT = 5;
+// Occurrences a KeyCache slot absorbs before its positions reach the
+// database, where they start at this count.
+constexpr uint8_t CACHE_OCCURRENCES = 2;
+constexpr double BOOK_BOOST = 1.35;
+
+const char* book_file_name() {
+    switch (variant) {
+        case VARIANT_NORMAL: return "nbook.bin";
+        case VARIANT_SUICIDE: return "sbook.bin";
+        case VARIANT_LOSERS: return "lbook.bin";
+        default: return "zbook.bin";
+    }
+}
+
+// The placement key does not hold the side to move; the low bit does here.
+uint32_t book_position_key() { return pos.white_to_move ? pos.hash : pos.hash ^ 1u; }
+
+// No fatal-error handler: the library ends the program after any handler
+// returns, while without one a damaged file only fails the call, with the
+// reason in gdbm_errno.
+GDBM_FILE open_book(int flags) {
+    return gdbm_open(book_file_name(), BOOK_BLOCK_SIZE, flags, BOOK_FILE_MODE, nullptr);
+}
+
+// The file could not be opened at all, as opposed to opened and refused.
+bool book_missing() { return gdbm_errno == GDBM_FILE_OPEN_ERROR; }
+
+void report_unusable_book() {
+    std::printf("Unusable BinBook %s: %s\n", book_file_name(), gdbm_strerror(gdbm_errno));
+}
+
+// Keys and counts are stored little-endian whatever the machine, so that
+// books can be carried between machines.
+void put_le32(uint32_t v, char* out) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t get_le32(const char* in) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(in[i]);
+    return v;
+}
+
+// 1 with *count set when the key is stored, 0 when it is not, -1 when the
+// database fails or holds a record that is not a count.
+int32_t fetch_count(GDBM_FILE db, uint32_t key, uint32_t* count) {
+    char k[4];
+    put_le32(key, k);
+    const datum found = gdbm_fetch(db, datum{k, 4});
+    if (!found.dptr) return gdbm_errno == GDBM_ITEM_NOT_FOUND ? 0 : -1;
+    const bool sound = found.dsize == 4;
+    if (sound) *count = get_le32(found.dptr);
+    std::free(found.dptr);
+    if (!sound) gdbm_set_errno(db, GDBM_MALFORMED_DATA, 0);
+    return sound ? 1 : -1;
+}
+
+// gdbm_store's result: 0 stored, 1 already there (insert), -1 failed.
+int store_count(GDBM_FILE db, uint32_t key, uint32_t count, int flag) {
+    char k[4], c[4];
+    put_le32(key, k);
+    put_le32(count, c);
+    return gdbm_store(db, datum{k, 4}, datum{c, 4}, flag);
+}
+
+// ---- Construction from PGN ----
+
+struct BookBuild {
+    std::FILE* pgn;
+    GDBM_FILE db;
+    uint8_t* cache;
+    long long cache_size;
+    int32_t games;
+};
+
+// Text mode: a carriage return before a line feed is not part of the text.
+int read_char(std::FILE* f) {
+    const int c = std::getc(f);
+    if (c != '\r') return c;
+    const int next = std::getc(f);
+    if (next == '\n') return '\n';
+    if (next != EOF) std::ungetc(next, f);
+    return c;
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Leaves the next tag section, if any, to be read as the next game's.
+void skip_to_next_tag(std::FILE* f) {
+    int c;
+    while ((c = read_char(f)) != EOF && c != '[') {
+    }
+    if (c == '[') std::ungetc(c, f);
+}
+
+void read_pgn_tags(std::FILE* f) {
+    for (;;) {
+        int c = read_char(f);
+        if (c == ' ' || c == '\n' || c == '\r') continue;
+        if (c == EOF) return;
+        if (c != '[') {
+            std::ungetc(c, f);
+            return;
+        }
+        // No tag value matters to the book, so a tag of any length is read
+        // through to its bracket without being kept.
+        while ((c = read_char(f)) != EOF && c != ']') {
+        }
+        if (c == EOF) return;
+    }
+}
+
+void start_book_game() {
+    new_game();
+    refresh_hash();
+    start_new_record();
+    pos.ply = 0;
+}
+
+// Returns 0 when the file ends inside the comment.
+int32_t skip_comment(std::FILE* f, int open) {
+    int32_t curly = open == '{' ? 1 : 0;
+    int32_t square = open == '[' ? 1 : 0;
+    while (curly > 0 || square > 0) {
+        const int c = read_char(f);
+        if (c == EOF) return 0;
+        if (c == '{') ++curly;
+        if (c == '[') ++square;
+        if (c == '}') --curly;
+        if (c == ']') --square;
+    }
+    return 1;
+}
+
+// After a first digit: 1 for a move number, 0 for a result (which ends the
+// game; the rest up to the next tag section is skipped).
+int32_t skip_move_number(std::FILE* f) {
+    const int c = read_char(f);
+    if (c == '.') return 1;
+    if (is_digit(c)) {
+        int d;
+        while ((d = read_char(f)) != EOF && d != '.') {
+        }
+        return 1;
+    }
+    skip_to_next_tag(f);
+    return 0;
+}
+
+// Reads the rest of a move token; one longer than the buffer is read to its
+// end and kept cut short (no move is written that long).
+void read_move_token(std::FILE* f, int first, char* token) {
+    int32_t n = 0;
+    token[n++] = static_cast<char>(first);
+    int c;
+    while ((c = read_char(f)) != EOF && c != ' ' && c != '\n')
+        if (n < INPUT_LINE_MAX) token[n++] = static_cast<char>(c);
+    token[n] = '\0';
+}
+
+// Plays the first legal move written as the token; 0 when there is none.
+int32_t play_pgn_move(const BookBuild& b, const char* token) {
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    const int32_t n = gen_count;
+    char san[SAN_TEXT_SIZE];
+    for (int32_t i = 0; i < n; ++i) {
+        move_to_san(list[i], san);
+        if (std::strcmp(san, token) != 0) continue;
+        make_move(list, i);
+        if (last_move_legal(list, i)) return 1;
+        std::printf("Illegal move from PGN!\n");
+        std::printf("Game: %d Move: %s\n", b.games, token);
+        unmake_move(list, i);
+    }
+    return 0;
+}
+
+void count_book_position(const BookBuild& b) {
+    const uint32_t key = book_position_key();
+    uint8_t& seen = b.cache[static_cast<unsigned long long>(key) % static_cast<unsigned long long>(b.cache_size)];
+    if (seen < CACHE_OCCURRENCES) {
+        ++seen;
+        return;
+    }
+    if (store_count(b.db, key, CACHE_OCCURRENCES, GDBM_INSERT) != 1) return;
+    uint32_t count = 0;
+    if (fetch_count(b.db, key, &count) == 1) store_count(b.db, key, count + 1, GDBM_REPLACE);
+}
+
+void parse_pgn_game(const BookBuild& b) {
+    std::FILE* f = b.pgn;
+    start_book_game();
+    std::printf(".");
+    int32_t half_moves = 0;
+    char token[INPUT_LINE_MAX + 1];
+    for (;;) {
+        const int c = read_char(f);
+        if (c == EOF) return;
+        if (c == ' ' || c == '\n') continue;
+        if (c == '{' || c == '[') {
+            if (!skip_comment(f, c)) return;
+        } else if (c == '*') {
+            skip_to_next_tag(f);
+            return;
+        } else if (is_digit(c)) {
+            if (!skip_move_number(f)) return;
+        } else if (is_letter(c)) {
+            read_move_token(f, c, token);
+            if (!play_pgn_move(b, token) || ++half_moves > BOOK_MAX_PLIES) {
+                skip_to_next_tag(f);
+                return;
+            }
+            count_book_position(b);
+        }
+    }
+}
+
+// One walk over all keys, deleting those below the book's minimum; the
+// next key is taken before a deletion can move it. Returns the number
+// deleted; *visited gets the number of keys walked.
+int32_t weed_pass(GDBM_FILE db, int32_t* visited) {
+    int32_t weeded = 0;
+    *visited = 0;
+    datum key = gdbm_firstkey(db);
+    while (key.dptr) {
+        const datum next = gdbm_nextkey(db, key);
+        ++*visited;
+        const datum content = gdbm_fetch(db, key);
+        const uint32_t count = content.dptr && content.dsize == 4 ? get_le32(content.dptr) : 0;
+        std::free(content.dptr);
+        // Only a deletion that happened counts, or a failing one would
+        // repeat the passes for ever.
+        if (count < BOOK_MIN_COUNT && gdbm_delete(db, key) == 0) ++weeded;
+        std::free(key.dptr);
+        key = next;
+    }
+    return weeded;
+}
+
+void weed_book(GDBM_FILE db) {
+    std::printf("\nWeeding book moves.\n");
+    int32_t visited = 0;
+    int32_t weeded;
+    do {
+        weeded = weed_pass(db, &visited);
+        std::printf("Weeded %d moves.\n", weeded);
+    } while (weeded > 0);
+    std::printf("%d unique positions.\n", visited);
+}
+
+// ---- Learning ----
+
+float learning_factor(int32_t result) {
+    if (result == 1) return own_rating > opp_rating ? 0.2f : 0.4f;
+    if (result == 0) return own_rating < opp_rating ? -0.2f : -0.4f;
+    return own_rating < opp_rating ? 0.2f : -0.2f;
+}
+
+uint32_t learned_count(uint32_t old, float f) {
+    const float scaled = static_cast<float>(old) * f;
+    // Small counts move by a fixed step, or they would never move at all.
+    const long long change =
+        std::fabs(scaled) < 1.0f ? static_cast<long long>(f * 10.0f) : static_cast<long long>(scaled);
+    const long long updated = static_cast<long long>(old) + change;
+    // A loss may ask for more than is left: the count stops at zero.
+    if (updated < 0) return 0;
+    if (updated > 0xFFFFFFFFLL) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(updated);
+}
+
+}  // namespace
+
+void build_binary_book() { build_binary_book(read_input_line); }
+
+void build_binary_book(BookAnswerReader read_answer) {
+    char line[INPUT_LINE_MAX + 1] = "";
+    std::printf("\nName of PGN book:");
+    if (!read_answer(line)) line[0] = '\0';
+    BookBuild b{};
+    b.pgn = std::fopen(line, "r");
+    if (!b.pgn) {
+        std::printf("PGN book not found!\n");
+        std::exit(1);
+    }
+    b.db = open_book(GDBM_NEWDB);  // gdbm writes without syncing unless asked
+    if (!b.db) {
+        std::printf("Error opening binbook.\n");
+        std::exit(1);
+    }
+    std::printf("\nSize of KeyCache (bytes):");
+    if (!read_answer(line)) line[0] = '\0';
+    b.cache_size = std::strtoll(line, nullptr, 10);
+    // Slots are keys modulo the size: there must be at least one.
+    if (b.cache_size <= 0) {
+        std::printf("KeyCache size must be at least 1 byte.\n");
+        gdbm_close(b.db);
+        std::fclose(b.pgn);
+        return;
+    }
+    b.cache = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(b.cache_size), 1));
+    if (!b.cache) {
+        std::printf("Not enough RAM!\n");
+        std::exit(1);
+    }
+
+    while (!std::feof(b.pgn)) {
+        ++b.games;
+        read_pgn_tags(b.pgn);
+        parse_pgn_game(b);
+    }
+    std::free(b.cache);
+
+    weed_book(b.db);
+    std::printf("Reorganizing BinBook.\n");
+    gdbm_reorganize(b.db);
+    std::printf("Done.\n");
+    std::fclose(b.pgn);
+    gdbm_close(b.db);
+}
+
+int32_t pick_book_candidate(int64_t* weights, int32_t count) {
+    int64_t top = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (weights[i] > top) top = weights[i];
+    for (int32_t i = 0; i < count; ++i) {
+        const double r = static_cast<double>(random_next()) / RANDOM_MAX;
+        weights[i] += static_cast<int64_t>(r * BOOK_BOOST * static_cast<double>(top));
+    }
+    int32_t best = 0;
+    for (int32_t i = 1; i < count; ++i)
+        if (weights[i] > weights[best]) best = i;
+    return best;
+}
+
+Move probe_binary_book() {
+    random_seed(static_cast<uint32_t>(std::time(nullptr)));
+    GDBM_FILE db = open_book(GDBM_READER);
+    if (!db) {
+        if (book_missing())
+            std::printf("No BinBook found.\n");
+        else
+            report_unusable_book();
+        return zero_move;
+    }
+
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    const int32_t n = gen_count;
+    Move candidates[MOVE_LIST_SIZE];
+    int64_t weights[MOVE_LIST_SIZE];
+    int32_t raw = 0, cut = 0;
+    char text[COORD_TEXT_SIZE];
+    const int32_t saved_ply = pos.ply;
+    // The position stands at ply 1 as the search root does, so that each
+    // reply's key follows it in the history is_repetition reads.
+    pos.ply = 1;
+    for (int32_t i = 0; i < n; ++i) {
+        make_move(list, i);
+        if (!last_move_legal(list, i)) {
+            unmake_move(list, i);
+            continue;
+        }
+        pos.hash_history[pos.move_number + pos.ply - 1] = pos.hash;
+        if (is_repetition()) {
+            // The opponent may be steering into a repetition through the
+            // book: leave the book for the rest of the game.
+            std::printf("Anti-book-rep-trick...\n");
+            book_ply = 50;
+            unmake_move(list, i);
+            pos.ply = saved_ply;
+            gdbm_close(db);
+            return zero_move;
+        }
+        uint32_t count = 0;
+        const int32_t found = fetch_count(db, book_position_key(), &count);
+        unmake_move(list, i);
+        if (found < 0) {
+            report_unusable_book();
+            pos.ply = saved_ply;
+            gdbm_close(db);
+            return zero_move;
+        }
+        if (found == 0) continue;
+        ++raw;
+        move_to_coord(list[i], text);
+        std::printf("Move %s: %ld times played\n", text, static_cast<long>(count));
+        if (count >= BOOK_MIN_COUNT) {
+            candidates[cut] = list[i];
+            weights[cut++] = count;
+        }
+    }
+    pos.ply = saved_ply;
+    gdbm_close(db);
+    std::printf("Book moves: raw: %d cut : %d\n", raw, cut);
+    if (cut == 0) return zero_move;
+
+    book_learn_hash = pos.hash;
+    book_learn_black = pos.white_to_move ? 0 : 1;
+    return candidates[pick_book_candidate(weights, cut)];
+}
+
+void learn_book(int32_t result) {
+    if (book_learn_hash == 0) return;
+    GDBM_FILE db = open_book(GDBM_WRITER);
+    if (!db) {
+        if (book_missing())
+            std::printf("No BinBook found, not learning.\n");
+        else
+            report_unusable_book();
+        return;
+    }
+    const uint32_t key = book_learn_hash ^ static_cast<uint32_t>(book_learn_black);
+    uint32_t old = 0;
+    const int32_t found = fetch_count(db, key, &old);
+    if (found == 0) std::printf("No hit in hashed book, not learning.\n");
+    if (found < 0) report_unusable_book();
+    if (found != 1) {
+        gdbm_close(db);
+        return;
+    }
+    const uint32_t updated = learned_count(old, learning_factor(result));
+    std::printf("Learning opening %lu, old %lu, new %lu\n", static_cast<unsigned long>(book_learn_hash),
+                static_cast<unsigned long>(old), static_cast<unsigned long>(updated));
+    store_count(db, key, updated, GDBM_REPLACE);
+    gdbm_close(db);
+}

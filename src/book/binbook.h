@@ -1,8 +1,35 @@
-// Binary opening book state shared with the rest of the engine.
+// Binary opening books: gdbm databases of position keys and counts, built
+// from PGN collections, probed for weighted moves and taught by results.
 #pragma once
 
 #include <cstdint>
 
+#include "board/movegen.h"
+
 // Key of the last book position, remembered for book learning; 0 when none.
 // Written by the book probe, cleared by a new game and by set-up.
 extern uint32_t book_learn_hash;
+// 1 when Black was to move in that position. Written by the book probe.
+extern int32_t book_learn_black;
+
+// Reads one answer line into line (room for 256 characters); 0 at the end
+// of input when nothing was read.
+using BookAnswerReader = int32_t (*)(char* line);
+
+// The "book" command: asks for a PGN file and a KeyCache size on standard
+// input and builds the variant's book from the games. Ends the program with
+// status 1 when the PGN file or the book file cannot be opened.
+void build_binary_book();
+// The same with the answers taken from read_answer.
+void build_binary_book(BookAnswerReader read_answer);
+
+// The weighted book move of the current position; zero_move (target 0)
+// when the book has none.
+Move probe_binary_book();
+
+// Adds a random boost of up to 1.35 times the largest weight to each of the
+// count weights, then returns the index of the largest (the first on ties).
+int32_t pick_book_candidate(int64_t* weights, int32_t count);
+
+// Teaches the book the game's outcome for the engine: 1 won, 0 lost, 2 draw.
+void learn_book(int32_t result);
