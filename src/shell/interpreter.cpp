@@ -23,6 +23,7 @@
 #include "search/search.h"
 #include "search/timeman.h"
 #include "search/tt.h"
+#include "shell/config.h"
 #include "shell/game.h"
 #include "shell/licence.h"
 
@@ -257,6 +258,17 @@ void command_partner(const char* line) {
     std::printf("tellics set f5 crazyhouse\n");
 }
 
+void command_result(const char* line) {
+    if (!book_learning_enabled) return;
+    const char* text = text_from(line, 7);
+    if (std::strstr(text, "1-0"))
+        learn_book(engine_side == 1 ? 1 : 0);
+    else if (std::strstr(text, "0-1"))
+        learn_book(engine_side == 0 ? 1 : 0);
+    else if (std::strstr(text, "1/2-1/2"))
+        learn_book(2);
+}
+
 void command_ping(const char* line) {
     int n = 0;
     std::sscanf(text_from(line, 5), "%d", &n);
@@ -379,9 +391,9 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "ptell")) handle_ptell(line);
     else if (has_prefix(line, "test")) run_epd_test();
     else if (has_prefix(line, "st")) command_st(line);
-    else if (has_prefix(line, "book")) {}       // book building: not available yet
+    else if (has_prefix(line, "book")) build_binary_book();
     else if (has_prefix(line, "speed")) speed_test();
-    else if (has_prefix(line, "result")) {}     // book learning: not available yet
+    else if (has_prefix(line, "result")) command_result(line);
     else if (has_prefix(line, "prove")) {}      // proof search: not available yet
     else if (has_prefix(line, "ping")) command_ping(line);
     else if (has_prefix(line, "fritz")) keep_tables = 1;
