@@ -1,8 +1,435 @@
 #include "search/proof.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "shell/config.h"
+#include "shell/game.h"
+#include "shell/poll.h"
+
 int32_t forced_win_announced = 0;
 Move pn_move = zero_move;
 int32_t proof_time_limit = 0;
 
-// Placeholder until the proof search is written.
-void proof_search() { pn_move = zero_move; }
+int64_t pn_nodes = 0;
+int64_t pn_size = 0;
+int32_t pn_iterations = 0;
+int32_t pn_max_depth = 0;
+uint32_t pn_path_hash[MAX_PLY];
+
+uint32_t* pn_pool = nullptr;
+int64_t pn_pool_used = 0;
+WallClock pn_start = {0, 0};
+
+namespace {
+
+constexpr int64_t PN_NODE_WORDS = PN_NODE_BYTES / 4;
+// The root sits in front of the charged bytes, so that it too is reached by
+// a pool offset; it is not counted in pn_pool_used.
+constexpr PNRef PN_ROOT = 0;
+constexpr int64_t PN_ROOT_WORDS = PN_NODE_WORDS;
+// References are 32-bit word offsets; a larger pool could not be addressed.
+constexpr int64_t PN_MAX_NODE_LIMIT = (int64_t{0xFFFFFFFF} - PN_ROOT_WORDS) / PN_NODE_WORDS;
+// Time and input are looked at this often, in iterations.
+constexpr int32_t PN_CHECK_INTERVAL = 128;
+
+PNRef pool_take(int64_t bytes) {
+    const PNRef r = static_cast<PNRef>(PN_ROOT_WORDS + pn_pool_used / 4);
+    pn_pool_used += bytes;
+    return r;
+}
+
+PNRef ref_of(const PNNode* n) { return static_cast<PNRef>(reinterpret_cast<const uint32_t*>(n) - pn_pool); }
+
+int32_t root_side_to_move() { return pos.white_to_move == (root_black ? 0 : 1); }
+
+// The value of a position that the given colour (1 White) has won.
+uint32_t won_by(int32_t white) { return white == (root_black ? 0 : 1) ? PN_WON : PN_LOST; }
+
+int32_t side_to_move_in_check() {
+    return is_attacked(pos.white_to_move ? pos.white_king : pos.black_king, pos.white_to_move ? 0 : 1);
+}
+
+void generate(Move* list, int32_t captures) {
+    captures_only = captures;
+    generate_moves(list);
+    if (captures) captures_only = 0;
+}
+
+// The legal moves among those generated; with first_only, 1 as soon as one
+// is found.
+int32_t count_legal(Move* list, int32_t captures, int32_t first_only) {
+    generate(list, captures);
+    const int32_t n = gen_count;
+    int32_t legal = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        make_move(list, i);
+        legal += last_move_legal(list, i);
+        unmake_move(list, i);
+        if (legal && first_only) break;
+    }
+    return legal;
+}
+
+int32_t has_legal_move() {
+    Move list[MOVE_LIST_SIZE];
+    return count_legal(list, 0, 1);
+}
+
+// PN_WON or PN_LOST when a colour has no piece left on the board (kings not
+// counted unless count_kings), else PN_UNKNOWN.
+uint32_t bare_side_value(int32_t count_kings) {
+    int32_t white = 0, black = 0;
+    for (int32_t k = 1; k < PIECE_SLOTS && !(white && black); ++k) {
+        const int32_t s = pos.piece_list[k];
+        if (s == 0) continue;
+        const int32_t c = pos.board[s];
+        if (!count_kings && (c == PC_WK || c == PC_BK)) continue;
+        if (c & 1)
+            white = 1;
+        else
+            black = 1;
+    }
+    if (!white) return won_by(1);
+    if (!black) return won_by(0);
+    return PN_UNKNOWN;
+}
+
+uint32_t terminal_value() {
+    if (variant == VARIANT_SUICIDE) return bare_side_value(1);
+    if (variant == VARIANT_LOSERS) {
+        const uint32_t bare = bare_side_value(0);
+        if (bare != PN_UNKNOWN) return bare;
+        if (side_to_move_in_check() && !has_legal_move()) return won_by(pos.white_to_move);
+        return PN_UNKNOWN;
+    }
+    if (side_to_move_in_check() && !has_legal_move()) return won_by(!pos.white_to_move);
+    return PN_UNKNOWN;
+}
+
+int32_t capped_sum(int32_t a, int32_t b) { return a + b > PN_INFINITY ? PN_INFINITY : a + b; }
+
+void combine_children(PNNode* n) {
+    const int32_t or_node = root_side_to_move();
+    int32_t least = PN_INFINITY, sum = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
+        const PNNode* c = pn_child(n, i);
+        const int32_t cheapest = or_node ? c->proof : c->disproof;
+        if (cheapest < least) least = cheapest;
+        sum = capped_sum(sum, or_node ? c->disproof : c->proof);
+    }
+    n->proof = or_node ? least : sum;
+    n->disproof = or_node ? sum : least;
+}
+
+int32_t repeated_on_path() {
+    const int32_t last = pos.ply < MAX_PLY ? pos.ply : MAX_PLY;
+    for (int32_t i = 0; i < last; ++i)
+        if (pn_path_hash[i] == pos.hash) return 1;
+    return 0;
+}
+
+int32_t mobility() {
+    Move list[MOVE_LIST_SIZE];
+    if (variant == VARIANT_SUICIDE) {
+        generate(list, 0);
+        return gen_count;
+    }
+    if (variant == VARIANT_LOSERS) {
+        const int32_t captures = count_legal(list, 1, 0);
+        if (captures) return captures;
+    }
+    return count_legal(list, 0, 0);
+}
+
+void estimate_numbers(PNNode* n) {
+    if (repeated_on_path()) {
+        n->proof = n->disproof = PN_DRAW_NUMBER;
+        return;
+    }
+    const int32_t m = mobility();
+    if (m == 0) {
+        n->proof = n->disproof = 1;
+        return;
+    }
+    // Suicide and losers trees are narrow and deep: mobility alone guides.
+    const int32_t k = (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) ? 0 : pos.ply / 6;
+    const int32_t or_node = root_side_to_move();
+    n->proof = k + (or_node ? 1 : m);
+    n->disproof = k + (or_node ? m : 1);
+}
+
+// The child the search follows: the first that carries the node's own proof
+// (where the root side chooses) or disproof (where the opponent does).
+PNNode* most_proving_child(const PNNode* n) {
+    const int32_t or_node = root_side_to_move();
+    for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
+        PNNode* c = pn_child(n, i);
+        if (or_node ? c->proof == n->proof : c->disproof == n->disproof) return c;
+    }
+    return pn_child(n, 0);  // unreachable: the numbers come from the children
+}
+
+PNNode* descend(PNNode* root) {
+    PNNode* n = root;
+    while (n->expanded) {
+        PNNode* next = most_proving_child(n);
+        pn_path_hash[pos.ply] = pos.hash;
+        make_move(&next->move, 0);
+        if (pos.ply > pn_max_depth) pn_max_depth = pos.ply;
+        n = next;
+    }
+    // The leaf's own key too: its children must compare with this path, not
+    // with what an earlier, deeper descent left at this ply.
+    pn_path_hash[pos.ply] = pos.hash;
+    return n;
+}
+
+void update_path(PNNode* leaf) {
+    PNNode* n = leaf;
+    for (;;) {
+        pn_set_numbers(n);
+        if (n->parent == PN_NONE) return;
+        unmake_move(&n->move, 0);
+        n = pn_node(n->parent);
+    }
+}
+
+int32_t proof_elapsed_cs() {
+    const WallClock now = read_wall_clock();
+    return static_cast<int32_t>((now.seconds - pn_start.seconds) * 100 + (now.millis - pn_start.millis) / 10);
+}
+
+// Past the time limit, or a line waits that should end the search (a "?" or,
+// outside crazyhouse and bughouse, a move): the engine answers at once
+// rather than overrun its clock.
+int32_t time_to_stop() {
+    if (proof_elapsed_cs() > proof_time_limit) return 1;
+    return input_pending();
+}
+
+// One descent, expansion and update. Returns 0 when the search cannot go on:
+// the most-proving leaf is at the depth bound and already given up.
+int32_t run_iteration(PNNode* root) {
+    PNNode* leaf = descend(root);
+    int32_t progress = 1;
+    if (pos.ply > PN_MAX_DEPTH) {
+        // Too deep to follow: counted as drawn, so the search turns elsewhere.
+        if (leaf->evaluated && leaf->value == PN_DRAWN) progress = 0;
+        leaf->evaluated = 1;
+        leaf->value = PN_DRAWN;
+    } else {
+        pn_expand(leaf);
+    }
+    update_path(leaf);
+    return progress;
+}
+
+void release_pool() {
+    std::free(pn_pool);
+    pn_pool = nullptr;
+    pn_pool_used = 0;
+}
+
+void print_winning_line(PNNode* root) {
+    std::printf("This position is WON.\n");
+    std::printf("PV: ");
+    PNNode* line[MAX_PLY];
+    int32_t length = 0;
+    for (PNNode* n = root; n->expanded; ++length) {
+        n = most_proving_child(n);
+        char text[COORD_TEXT_SIZE];
+        move_to_coord(n->move, text);
+        std::printf("%s ", text);
+        make_move(&n->move, 0);
+        line[length] = n;
+    }
+    const int32_t ply_after = pos.ply;
+    for (int32_t i = length - 1; i >= 0; --i) unmake_move(&line[i]->move, 0);
+    if (!forced_win_announced && xboard_mode && post_mode) {
+        forced_win_announced = 1;
+        std::printf("\ntellics kibitz Forced win in %d moves.\n", ply_after / 2);
+    }
+    if (length == 0) {
+        if (!root_black) {
+            std::printf("\n1-0 {White mates}\n");
+            game_result = RESULT_WHITE_WINS;
+        } else {
+            std::printf("\n0-1 {Black mates}\n");
+            game_result = RESULT_BLACK_WINS;
+        }
+    }
+    std::printf("\n");
+}
+
+Move choose_move(const PNNode* root) {
+    Move best = zero_move;
+    float best_ratio = -1.0f;
+    for (int32_t i = 0; i < static_cast<int32_t>(root->child_count); ++i) {
+        const PNNode* c = pn_child(root, i);
+        if (c->proof == 0) return c->move;
+        const float ratio = static_cast<float>(c->disproof) / static_cast<float>(c->proof);
+        if (ratio > best_ratio) {
+            best_ratio = ratio;
+            best = c->move;
+        }
+    }
+    return best;
+}
+
+void report(PNNode* root) {
+    std::printf("P: %d D: %d N: %lld S: %lld Mem: %2.2fM Iters: %d\n", root->proof, root->disproof,
+                static_cast<long long>(pn_nodes), static_cast<long long>(pn_size),
+                static_cast<double>(pn_nodes) * PN_NODE_BYTES / 1048576.0, pn_iterations);
+    if (xboard_mode && post_mode)
+        std::printf("tellics whisper proof %d, disproof %d, %lld nodes, %d iters, highest depth %d\n", root->proof,
+                    root->disproof, static_cast<long long>(pn_nodes), pn_iterations, pn_max_depth);
+    if (root->proof == 0) {
+        root->value = PN_WON;
+        print_winning_line(root);
+    } else if (root->disproof == 0) {
+        root->value = PN_LOST;
+        std::printf("This position is LOST.\n");
+    } else {
+        root->value = PN_UNKNOWN;
+        std::printf("This position is UNKNOWN.\n");
+    }
+}
+
+}  // namespace
+
+void pn_evaluate(PNNode* n) {
+    n->evaluated = 1;
+    n->value = terminal_value();
+}
+
+void pn_set_numbers(PNNode* n) {
+    if (n->expanded) {
+        combine_children(n);
+        return;
+    }
+    if (!n->evaluated) {
+        n->proof = n->disproof = 1;
+        return;
+    }
+    switch (n->value) {
+        case PN_LOST:
+            n->proof = PN_INFINITY;
+            n->disproof = 0;
+            return;
+        case PN_WON:
+            n->proof = 0;
+            n->disproof = PN_INFINITY;
+            return;
+        case PN_DRAWN:
+            n->proof = n->disproof = PN_DRAW_NUMBER;
+            return;
+        default:
+            estimate_numbers(n);
+    }
+}
+
+void pn_expand(PNNode* leaf) {
+    Move list[MOVE_LIST_SIZE];
+    // Losers: captures are compulsory when one of them is legal.
+    if (variant != VARIANT_LOSERS || !count_legal(list, 1, 1)) generate(list, 0);
+    const int32_t generated = gen_count;
+    const PNRef children = pool_take(PN_CHILD_BYTES * generated);
+    const PNRef parent = ref_of(leaf);
+    int32_t legal = 0;
+    for (int32_t i = 0; i < generated; ++i) {
+        make_move(list, i);
+        if (last_move_legal(list, i)) {
+            const PNRef r = pool_take(PN_NODE_BYTES);
+            PNNode* c = pn_node(r);
+            c->proof = c->disproof = 1;
+            c->parent = parent;
+            c->move = list[i];
+            pn_pool[children + legal++] = r;
+            pn_evaluate(c);
+            pn_set_numbers(c);
+        }
+        unmake_move(list, i);
+    }
+    leaf->children = children;
+    leaf->child_count = static_cast<uint32_t>(legal);
+    leaf->expanded = legal > 0;
+    if (legal == 0) {
+        leaf->evaluated = 1;
+        // Without a move the side to move wins in suicide and losers.
+        leaf->value = (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) ? won_by(pos.white_to_move)
+                                                                                  : PN_DRAWN;
+    }
+    pn_nodes += generated;
+    pn_size += generated;
+}
+
+int32_t pn_node_capacity() {
+    if (proof_node_limit < PN_MIN_NODE_LIMIT) {
+        std::printf("Proof node limit %d is too small; using %d.\n", proof_node_limit, PN_MIN_NODE_LIMIT);
+        return PN_MIN_NODE_LIMIT;
+    }
+    if (proof_node_limit > PN_MAX_NODE_LIMIT) {
+        std::printf("Proof node limit %d is too large; using %d.\n", proof_node_limit,
+                    static_cast<int32_t>(PN_MAX_NODE_LIMIT));
+        return static_cast<int32_t>(PN_MAX_NODE_LIMIT);
+    }
+    return proof_node_limit;
+}
+
+void proof_search() {
+    const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square, saved_captures = captures_only;
+    root_black = pos.white_to_move ? 0 : 1;
+    pn_nodes = 1;
+    pn_size = 0;
+    pn_iterations = 0;
+    pn_max_depth = 0;
+    pos.ply = 1;
+    pn_start = read_wall_clock();
+    pn_move = zero_move;
+
+    const int64_t pool_bytes = PN_NODE_BYTES * pn_node_capacity();
+    pn_pool = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(PN_ROOT_WORDS * 4 + pool_bytes), 1));
+    pn_pool_used = 0;
+    if (!pn_pool) {
+        std::printf("Not enough memory for the proof tree.\n");
+        pos.ply = saved_ply;
+        return;
+    }
+    PNNode* root = pn_node(PN_ROOT);
+    root->parent = PN_NONE;
+
+    pn_evaluate(root);
+    if (root->value == PN_LOST) {
+        game_result = root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+    } else {
+        pn_set_numbers(root);
+        while (root->proof != 0 && root->disproof != 0) {
+            if (pn_pool_used >= pool_bytes - PN_MEMORY_MARGIN) break;
+            const int32_t progress = run_iteration(root);
+            ++pn_iterations;
+            if (!progress) break;
+            if (pn_iterations % PN_CHECK_INTERVAL == 0 && time_to_stop()) break;
+        }
+        report(root);
+        pn_move = choose_move(root);
+    }
+
+    release_pool();
+    pos.ply = saved_ply;
+    pos.ep_square = saved_ep;
+    captures_only = saved_captures;
+}
+
+void run_prove_command() {
+    std::printf("\nMax time to search (s): ");
+    search_start = read_wall_clock();
+    char line[INPUT_LINE_MAX + 1];
+    read_input_line(line);
+    proof_time_limit = leading_number(line) * 100;
+    std::printf("\n");
+    proof_search();
+}

@@ -5,18 +5,101 @@
 #include <cstdint>
 
 #include "board/movegen.h"
+#include "board/position.h"
+#include "search/timeman.h"
+
+// Results of the terminal test, from the root side's point of view.
+enum PNValue : uint32_t {
+    PN_LOST = 0,
+    PN_WON = 1,
+    PN_UNKNOWN = 2,
+    PN_DRAWN = 3,  // no legal move and no decision
+};
+
+constexpr int32_t PN_INFINITY = 100000000;
+// Proof and disproof of a drawn or repeated node: costly both ways, so the
+// search prefers other lines without ever proving anything through it.
+constexpr int32_t PN_DRAW_NUMBER = 5000;
+
+// Node memory is charged by these sizes; the search stops while the margin
+// is still free, room for any single expansion.
+constexpr int64_t PN_NODE_BYTES = 44;
+constexpr int64_t PN_CHILD_BYTES = 4;
+constexpr int64_t PN_MEMORY_MARGIN = 440000;
+
+// The margin alone takes 10000 nodes; a smaller pool would stop before the
+// first expansion, so the configured limit is raised to leave as much again.
+constexpr int32_t PN_MIN_NODE_LIMIT = 20000;
+
+// A node reference: an offset in 4-byte words from the start of pn_pool,
+// which keeps a node at 44 bytes on every platform.
+using PNRef = uint32_t;
+constexpr PNRef PN_NONE = 0xFFFFFFFFu;
+
+struct PNNode {
+    uint32_t value : 8;         // PNValue
+    uint32_t child_count : 16;  // wider than a byte: crazyhouse drops give far more than 255 children
+    uint32_t expanded : 1;
+    uint32_t evaluated : 1;
+    int32_t proof;
+    int32_t disproof;
+    PNRef children;  // child_count references, in generation order
+    PNRef parent;    // PN_NONE for the root
+    Move move;       // from the parent; zero_move for the root
+};
+static_assert(sizeof(PNNode) == PN_NODE_BYTES);
+static_assert(sizeof(PNRef) == PN_CHILD_BYTES);
+static_assert(MOVE_LIST_SIZE < (1 << 16), "child_count must hold every generated move");
+
+// The deepest ply at which a leaf is expanded: its children test their own
+// moves one ply further, and the undo stack ends at MAX_PLY - 1.
+constexpr int32_t PN_MAX_DEPTH = MAX_PLY - 2;
 
 // The forced-win kibitz has been sent in this game. Set by the proof search,
 // cleared at start-up and by "new".
 extern int32_t forced_win_announced;
 
-// The move the last proof search chose; zero_move when none.
+// The move the last proof search chose; zero_move when none. Written by the
+// proof search; the think routine clears it when it runs none.
 extern Move pn_move;
 
-// Centiseconds the "prove" command allows; the think routine passes its own
-// time_for_move instead.
+// Centiseconds the proof search may run. Written by "prove" and by think.
 extern int32_t proof_time_limit;
+
+// Counters of the running (or last) proof search, written by it.
+extern int64_t pn_nodes;  // generated moves, plus one for the root
+extern int64_t pn_size;
+extern int32_t pn_iterations;
+extern int32_t pn_max_depth;
+// Keys of the current path by ply, for the repetition test. Written by the
+// descent; never cleared.
+extern uint32_t pn_path_hash[MAX_PLY];
+
+// Node memory of one proof search: the root in front, then the charged
+// bytes. Allocated and released by proof_search.
+extern uint32_t* pn_pool;
+extern int64_t pn_pool_used;
+// Wall-clock start of the running proof search; its own, so that the think
+// routine's search_start stays untouched.
+extern WallClock pn_start;
+
+inline PNNode* pn_node(PNRef r) { return reinterpret_cast<PNNode*>(pn_pool + r); }
+inline PNNode* pn_child(const PNNode* n, int32_t i) { return pn_node(pn_pool[n->children + i]); }
+
+// Terminal test of the node on the current position: sets value and evaluated.
+void pn_evaluate(PNNode* n);
+// Proof and disproof of the node on the current position.
+void pn_set_numbers(PNNode* n);
+// Creates the children of a leaf in the pool, on the leaf's position.
+void pn_expand(PNNode* leaf);
+
+// The node capacity the proof search uses: proof_node_limit, raised (with a
+// message) when the margin would leave it no room.
+int32_t pn_node_capacity();
 
 // Searches the current position, leaves it unchanged, sets pn_move and
 // possibly game_result, and prints its findings.
 void proof_search();
+
+// The "prove" command: asks for the seconds, then searches.
+void run_prove_command();

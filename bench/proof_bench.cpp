@@ -1,0 +1,84 @@
+// Proof-number search speed on suicide and losers positions: each run grows
+// the tree until the default node memory is used up or the position is
+// settled, reporting iterations and generated nodes per second.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "board/position.h"
+#include "board/setup.h"
+#include "board/values.h"
+#include "search/proof.h"
+#include "shell/config.h"
+#include "shell/game.h"
+
+namespace {
+
+void set_position(Variant v, const char* fen) {
+    init_zobrist();
+    variant = v;
+    select_piece_values(piece_value_suicide);
+    new_game();
+    set_board_from_fen(fen);
+    pos.hash = compute_hash();
+    pos.hold_hash = HOLD_HASH_BASE;
+    pos.ply = 0;
+}
+
+// The search reports on standard output; the benchmark's own table must
+// stay readable.
+void quiet_proof_search() {
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    close(null_fd);
+    proof_search();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+}
+
+void run_proof(benchmark::State& state, Variant v, const char* fen) {
+    set_position(v, fen);
+    proof_node_limit = 200000;
+    proof_time_limit = 1000000;
+    xboard_mode = 0;
+    int64_t iterations = 0, nodes = 0;
+    for (auto _ : state) {
+        quiet_proof_search();
+        iterations += pn_iterations;
+        nodes += pn_nodes;
+    }
+    state.counters["iters"] = pn_iterations;
+    state.counters["nodes"] = static_cast<double>(pn_nodes);
+    state.counters["iters/s"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
+    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+}
+
+void BM_ProofSuicideStart(benchmark::State& state) {
+    run_proof(state, VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+}
+
+// Proved: White forces a win in 16 moves.
+void BM_ProofSuicideOpenGame(benchmark::State& state) {
+    run_proof(state, VARIANT_SUICIDE, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - - 0 1");
+}
+
+void BM_ProofLosersStart(benchmark::State& state) {
+    run_proof(state, VARIANT_LOSERS, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+}
+
+void BM_ProofLosersEnding(benchmark::State& state) {
+    run_proof(state, VARIANT_LOSERS, "4k3/pp3ppp/8/8/8/8/PPP2PPP/4K3 w - - 0 1");
+}
+
+}  // namespace
+
+BENCHMARK(BM_ProofSuicideStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProofSuicideOpenGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProofLosersStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProofLosersEnding)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "board/values.h"
+#include "search/proof.h"
+#include "shell/config.h"
+#include "shell/game.h"
+#include "shell/poll.h"
+#include "board/position_check.h"
+#include "support/board_setup.h"
+
+namespace {
+
+// A scholar's mate: Qxf7 mates, and White has 43 generated moves.
+const char* const SCHOLARS_MATE = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
+// White must take on h4, and that stalemates Black.
+const char* const STALEMATING_ONLY_MOVE = "8/8/8/8/Q6q/8/6RK/5k2 w - - 0 1";
+// Losers: White sheds rook and pawn in a line far longer than the undo
+// stack, while Black's king can only shuffle.
+const char* const LOSERS_LONG_WIN = "k7/p7/P7/8/8/8/7p/K6R w - - 0 1";
+
+class ProofSearch : public testing::Test {
+protected:
+    void SetUp() override {
+        xboard_mode = 0;
+        post_mode = 0;
+        pondering = 0;
+        game_result = RESULT_NONE;
+        forced_win_announced = 0;
+        proof_node_limit = 200000;
+        proof_time_limit = 100000;
+    }
+
+    // Runs the search on a fresh position and returns what it printed.
+    std::string prove(Variant v, const char* fen, const char* holding = "") {
+        setup_board(v, fen, holding);
+        testing::internal::CaptureStdout();
+        proof_search();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    static std::string coord(const Move& m) {
+        char text[COORD_TEXT_SIZE];
+        move_to_coord(m, text);
+        return text;
+    }
+};
+
+// Puts `text` on standard input for the lifetime of the object.
+class StdinFeed {
+public:
+    explicit StdinFeed(const char* text) {
+        std::setvbuf(stdin, nullptr, _IONBF, 0);
+        saved_ = dup(0);
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        EXPECT_EQ(write(fds[1], text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+        close(fds[1]);
+        dup2(fds[0], 0);
+        close(fds[0]);
+        std::clearerr(stdin);
+    }
+    ~StdinFeed() {
+        dup2(saved_, 0);
+        close(saved_);
+        std::clearerr(stdin);
+    }
+
+private:
+    int saved_;
+};
+
+TEST_F(ProofSearch, MateInOneIsProvedInOneIteration) {
+    struct Case {
+        int32_t xboard, post, already_announced;
+        const char* output;
+    };
+    const Case cases[] = {
+        {0, 0, 0,
+         "P: 0 D: 100000000 N: 44 S: 43 Mem: 0.00M Iters: 1\n"
+         "This position is WON.\n"
+         "PV: h5f7 \n"},
+        {1, 1, 0,
+         "P: 0 D: 100000000 N: 44 S: 43 Mem: 0.00M Iters: 1\n"
+         "tellics whisper proof 0, disproof 100000000, 44 nodes, 1 iters, highest depth 0\n"
+         "This position is WON.\n"
+         "PV: h5f7 \n"
+         "tellics kibitz Forced win in 1 moves.\n"
+         "\n"},
+        // The kibitz goes out once per game.
+        {1, 1, 1,
+         "P: 0 D: 100000000 N: 44 S: 43 Mem: 0.00M Iters: 1\n"
+         "tellics whisper proof 0, disproof 100000000, 44 nodes, 1 iters, highest depth 0\n"
+         "This position is WON.\n"
+         "PV: h5f7 \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        xboard_mode = c.xboard;
+        post_mode = c.post;
+        forced_win_announced = c.already_announced;
+        EXPECT_EQ(prove(VARIANT_NORMAL, SCHOLARS_MATE), c.output);
+        EXPECT_EQ(coord(pn_move), "h5f7");
+        EXPECT_EQ(forced_win_announced, c.xboard);
+        EXPECT_EQ(game_result, RESULT_NONE);
+    }
+}
+
+// A side with nothing left, with no move, or (in losers) with a bare king
+// or mated has won at the root: the line is empty and the result announced.
+TEST_F(ProofSearch, RootWonByTheVariantsRules) {
+    struct Case {
+        Variant variant;
+        const char* fen;
+        int32_t iterations;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {VARIANT_SUICIDE, "8/8/8/8/8/8/8/k7 w - - 0 1", 0, RESULT_WHITE_WINS},    // no pieces
+        {VARIANT_SUICIDE, "K7/8/8/8/8/8/8/8 b - - 0 1", 0, RESULT_BLACK_WINS},
+        {VARIANT_SUICIDE, "8/8/8/8/8/p7/P7/8 w - - 0 1", 1, RESULT_WHITE_WINS},   // no move
+        {VARIANT_SUICIDE, "8/8/8/8/p7/P7/8/8 b - - 0 1", 1, RESULT_BLACK_WINS},
+        {VARIANT_LOSERS, "k7/8/8/8/8/8/p7/K7 w - - 0 1", 0, RESULT_WHITE_WINS},   // bare king
+        {VARIANT_LOSERS, "k7/P7/8/8/8/8/8/K7 b - - 0 1", 0, RESULT_BLACK_WINS},
+        {VARIANT_LOSERS, "k7/8/8/8/8/8/5PPP/r5K1 w - - 0 1", 0, RESULT_WHITE_WINS},  // mated
+        {VARIANT_LOSERS, "R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1", 0, RESULT_BLACK_WINS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        game_result = RESULT_NONE;
+        const std::string out = prove(c.variant, c.fen);
+        const std::string announced = c.result == RESULT_WHITE_WINS ? "1-0 {White mates}" : "0-1 {Black mates}";
+        EXPECT_EQ(out, "P: 0 D: 100000000 N: 1 S: 0 Mem: 0.00M Iters: " + std::to_string(c.iterations) +
+                           "\nThis position is WON.\nPV: \n" + announced + "\n\n");
+        EXPECT_EQ(game_result, c.result);
+        EXPECT_TRUE(same_move(pn_move, zero_move));
+    }
+}
+
+TEST_F(ProofSearch, LostRootPrintsNothingAndRecordsTheOpponentsWin) {
+    struct Case {
+        Variant variant;
+        const char* fen;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {VARIANT_NORMAL, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", RESULT_WHITE_WINS},  // mated
+        {VARIANT_SUICIDE, "8/8/8/8/8/8/8/K7 w - - 0 1", RESULT_BLACK_WINS},     // opponent has nothing
+        {VARIANT_LOSERS, "k7/8/8/8/8/8/P7/K7 w - - 0 1", RESULT_BLACK_WINS},    // opponent's bare king
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        game_result = RESULT_NONE;
+        pn_move = Move{SQ_A1, SQ_B1, PC_EMPTY, 0, 0, 0};
+        EXPECT_EQ(prove(c.variant, c.fen), "");
+        EXPECT_EQ(game_result, c.result);
+        EXPECT_TRUE(same_move(pn_move, zero_move));
+    }
+}
+
+TEST_F(ProofSearch, ForcedCaptureIntoALossIsDisproved) {
+    // Suicide: axb3 is compulsory and leaves Black with nothing.
+    EXPECT_EQ(prove(VARIANT_SUICIDE, "8/8/8/8/8/1p6/P7/8 w - - 0 1"),
+              "P: 100000000 D: 0 N: 2 S: 1 Mem: 0.00M Iters: 1\nThis position is LOST.\n");
+    EXPECT_EQ(coord(pn_move), "a2b3");
+    EXPECT_EQ(game_result, RESULT_NONE);
+}
+
+TEST_F(ProofSearch, StalematingLineNeitherProvesNorDisproves) {
+    // A negative limit ends the search at the first time check.
+    proof_time_limit = -1;
+    const std::string out = prove(VARIANT_NORMAL, STALEMATING_ONLY_MOVE);
+    EXPECT_EQ(out.substr(0, 16), "P: 5000 D: 5000 ") << out;
+    EXPECT_NE(out.find("Iters: 128\nThis position is UNKNOWN.\n"), std::string::npos) << out;
+    EXPECT_EQ(coord(pn_move), "a4h4");
+}
+
+TEST_F(ProofSearch, RepetitionOnThePathCountsAsDrawn) {
+    struct Case {
+        int32_t key_ply;  // where the current key is planted in the path
+        int32_t proof, disproof;
+    };
+    // At ply 7 the mobility estimate is 1 + 1 and 1 + 20 for the root side.
+    const Case cases[] = {{1, 5000, 5000}, {6, 5000, 5000}, {7, 2, 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key_ply);
+        setup_board(VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        root_black = 0;
+        pos.ply = 7;
+        for (uint32_t& key : pn_path_hash) key = 0;
+        pn_path_hash[c.key_ply] = pos.hash;
+        PNNode n{};
+        pn_evaluate(&n);
+        ASSERT_EQ(n.value, PN_UNKNOWN);
+        pn_set_numbers(&n);
+        EXPECT_EQ(n.proof, c.proof);
+        EXPECT_EQ(n.disproof, c.disproof);
+    }
+}
+
+TEST_F(ProofSearch, DropBeyondChild255IsFound) {
+    // Crazyhouse: 289 moves, of which R@a8 mate comes long after the 255th.
+    const std::string out = prove(VARIANT_CRAZYHOUSE, "7k/6pp/8/8/8/8/8/K7 w - - 0 1", "[QRBN] []");
+    EXPECT_EQ(out, "P: 0 D: 100000000 N: 290 S: 289 Mem: 0.01M Iters: 1\nThis position is WON.\nPV: R@a8 \n");
+    EXPECT_EQ(coord(pn_move), "R@a8");
+}
+
+TEST_F(ProofSearch, DescentStopsAtTheEndOfTheUndoStack) {
+    const std::string out = prove(VARIANT_LOSERS, LOSERS_LONG_WIN);
+    EXPECT_EQ(pn_max_depth, MAX_PLY - 1);
+    EXPECT_NE(out.find("This position is WON.\nPV: h1h2 a8b8 "), std::string::npos) << out;
+    EXPECT_NE(out.find(" a6a7 b8a7 \n"), std::string::npos) << out;
+}
+
+TEST_F(ProofSearch, PositionIsUnchangedAfterwards) {
+    struct Case {
+        Variant variant;
+        const char* fen;
+        const char* holding;
+        const char* played;  // moves made at the game level first, for an en-passant square
+    };
+    const Case cases[] = {
+        {VARIANT_NORMAL, "rnbqkbnr/ppp1pppp/8/4P3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "", "f7f5"},
+        {VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", "", "e2e4"},
+        {VARIANT_LOSERS, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "", "d2d4"},
+        {VARIANT_CRAZYHOUSE, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", "[NP] [B]", ""},
+        {VARIANT_LOSERS, LOSERS_LONG_WIN, "", ""},
+    };
+    proof_time_limit = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        setup_board(c.variant, c.fen, c.holding);
+        if (*c.played) play_game_move(c.played);
+        const int32_t ep = pos.ep_square;
+        const Position before = pos;
+        testing::internal::CaptureStdout();
+        proof_search();
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(same_position(pos, before));
+        EXPECT_EQ(pos.ep_square, ep);
+        EXPECT_EQ(captures_only, 0);
+        EXPECT_EQ(pn_pool, nullptr);
+        EXPECT_EQ(pn_pool_used, 0);
+        EXPECT_GT(pn_iterations, 0);
+    }
+}
+
+TEST_F(ProofSearch, NodeLimitBelowTheMarginIsRaised) {
+    proof_node_limit = 5000;
+    const std::string out = prove(VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(out.rfind("Proof node limit 5000 is too small; using 20000.\nP: ", 0), 0u) << out;
+    // The raised pool is used up long before the time runs out.
+    EXPECT_GT(pn_iterations, 100);
+    EXPECT_NE(out.find("This position is UNKNOWN.\n"), std::string::npos);
+}
+
+TEST_F(ProofSearch, WaitingInputEndsTheSearchAtTheFirstCheck) {
+    xboard_mode = 1;
+    StdinFeed feed("e7e6\n");
+    setup_board(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+    if (!input_pending()) GTEST_SKIP() << "the input poll does not report waiting lines yet";
+    testing::internal::CaptureStdout();
+    proof_search();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pn_iterations, 128);
+    char line[INPUT_LINE_MAX + 1];
+    ASSERT_TRUE(read_input_line(line));
+    EXPECT_STREQ(line, "e7e6");  // left whole for the main loop
+}
+
+TEST_F(ProofSearch, ProveCommandTakesSecondsFromTheLine) {
+    StdinFeed feed(" 3 seconds\n");
+    setup_board(VARIANT_NORMAL, SCHOLARS_MATE);
+    testing::internal::CaptureStdout();
+    run_prove_command();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(proof_time_limit, 300);
+    EXPECT_EQ(out.rfind("\nMax time to search (s): \nP: 0 D: 100000000 ", 0), 0u) << out;
+}
+
+}  // namespace
