@@ -1,5 +1,20 @@
 #include "search/search.h"
 
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/values.h"
+#include "bughouse/partner.h"
+#include "eval/evaluate.h"
+#include "eval/suicide.h"
+#include "search/ordering.h"
+#include "search/think.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+#include "shell/config.h"
+#include "shell/poll.h"
+
 int64_t nodes = 0;
 int64_t qnodes = 0;
 int32_t search_stopped = 0;
@@ -9,8 +24,400 @@ long check_extensions = 0, razor_drops = 0, razor_material = 0;
 int32_t fail_highs = 0, first_move_fail_highs = 0, drop_cuts = 0;
 Move pv_table[MAX_PLY][MAX_PLY];
 int32_t pv_length[MAX_PLY];
+Move move_path[MAX_PLY];
 
-// Placeholders until the searches are written.
-int32_t search(int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t quiescence(int32_t, int32_t, int32_t) { return 0; }
-int32_t count_attackers(int32_t, int32_t) { return 0; }
+namespace {
+
+// No check or recapture extension from this ply on, so that long checking
+// sequences cannot blow up the tree.
+constexpr int32_t EXTENSION_PLY_LIMIT = 41;
+constexpr int32_t NULL_MATE_THREAT = -999900;
+constexpr uint32_t POLL_MASK = 4095;
+
+// Captures of the same class in a row count as a recapture.
+constexpr int32_t recapture_class[PC_EMPTY + 1] = {0, 1, 1, 2, 2, 5, 5, 3, 3, 4, 4, 2, 2, 0};
+
+// Input and the clock are read every 4096 nodes only. Iteration 1 always
+// finishes so that there is a move to play.
+bool poll_says_stop() {
+    if (static_cast<uint64_t>(nodes) & POLL_MASK) return false;
+    const bool input = input_pending() && !go_fast;
+    if (!input && elapsed_cs() < time_for_move) return false;
+    if (iteration_depth <= 1) return false;
+    search_stopped = 1;
+    return true;
+}
+
+inline bool side_to_move_in_check() {
+    if (variant == VARIANT_SUICIDE) return false;
+    return is_attacked(pos.white_to_move ? pos.white_king : pos.black_king, !pos.white_to_move);
+}
+
+// A captured piece also enters the capturer's hand outside normal chess.
+inline int32_t capture_weight() { return variant == VARIANT_NORMAL ? 1 : 2; }
+
+inline bool is_recapture() {
+    const int32_t ply = pos.ply;
+    if (variant != VARIANT_NORMAL || ply <= 2 || ply > 2 * iteration_depth) return false;
+    const int32_t last = move_path[ply].captured;
+    return last != PC_EMPTY && recapture_class[last] == recapture_class[move_path[ply - 1].captured];
+}
+
+inline bool pawn_reaches_seventh(const Move& m) {
+    if (variant != VARIANT_NORMAL && variant != VARIANT_SUICIDE && variant != VARIANT_LOSERS) return false;
+    const int32_t p = pos.board[m.target];
+    return (p == PC_WP && rank_of[m.target] == 7) || (p == PC_BP && rank_of[m.target] == 2);
+}
+
+int32_t null_move_depth(int32_t depth) {
+    if (variant == VARIANT_NORMAL) {
+        if (depth > 11) return depth - 5;
+        if (depth >= 7) return depth - 4;
+        return depth - 3;
+    }
+    return depth > 3 ? depth - 3 : depth - 2;
+}
+
+// The reply to passing: side, en-passant square, ply, fifty counter and key
+// changed and restored by hand.
+int32_t null_move_score(int32_t beta, int32_t depth) {
+    const int32_t saved_ep = pos.ep_square;
+    pos.white_to_move ^= 1;
+    pos.ep_square = 0;
+    ++pos.ply;
+    ++pos.fifty;
+    pos.hash ^= HASH_SEED;
+    const int32_t score = -search(-beta, -beta + 1, null_move_depth(depth), 1);
+    pos.hash ^= HASH_SEED;
+    --pos.fifty;
+    --pos.ply;
+    pos.ep_square = saved_ep;
+    pos.white_to_move ^= 1;
+    return score;
+}
+
+int32_t horizon(int32_t alpha, int32_t beta) {
+    if (variant == VARIANT_SUICIDE) return evaluate_suicide();
+    captures_only = 1;
+    const int32_t score = quiescence(alpha, beta, 3 * iteration_depth);
+    captures_only = 0;
+    return score;
+}
+
+// A list that is empty even before the legality test means checkmate or
+// stalemate in normal chess and crazyhouse; only suicide and losers count
+// having no move at all as a win.
+inline bool no_move_wins() { return variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS; }
+
+}  // namespace
+
+void update_pv(const Move& m) {
+    const int32_t p = pos.ply;
+    pv_table[p][p] = m;
+    const int32_t end = pv_length[p + 1];
+    for (int32_t j = p + 1; j < end; ++j) pv_table[p][j] = pv_table[p + 1][j];
+    pv_length[p] = end;
+}
+
+int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
+    if (poll_says_stop()) return 0;
+    pv_length[pos.ply] = pos.ply;
+    if (is_repetition()) return 0;
+    if (at_ply_limit()) return evaluate();
+
+    const int32_t entry_alpha = alpha;
+    const bool in_check = side_to_move_in_check();
+    bool extended = false;
+    if (pos.ply < EXTENSION_PLY_LIMIT) {
+        if (in_check && (variant == VARIANT_NORMAL || pos.ply < 2 * iteration_depth)) {
+            ++depth;
+            ++check_extensions;
+            extended = true;
+        } else if (is_recapture()) {
+            ++depth;
+            extended = true;
+        }
+    }
+
+    if (depth <= 0) return horizon(alpha, beta);
+
+    int32_t hash_move = -1, threat = 0;
+    {
+        int32_t score = 0, best = 0, flag = 0;
+        const int32_t r = tt_probe(depth, &score, &best, &flag);
+        switch (r) {
+            case TT_EXACT: return score;
+            case TT_UPPER:
+                if (score <= alpha) return score;
+                if (score < beta) beta = score;
+                break;
+            case TT_LOWER:
+                if (score >= beta) return score;
+                if (score > alpha) alpha = score;
+                break;
+            default: break;
+        }
+        if (r != TT_MISS) {
+            hash_move = best == NO_BEST_MOVE ? -1 : best;
+            threat = flag;
+        }
+    }
+
+    if (threat) {
+        ++depth;
+        ++threat_extensions;
+        extended = true;
+    } else if (game_phase != PHASE_ENDGAME && !null_flag && !in_check && variant != VARIANT_SUICIDE) {
+        const int32_t score = null_move_score(beta, depth);
+        if (search_stopped) return 0;
+        ++null_tries;
+        if (score >= beta) {
+            ++null_cuts;
+            tt_store(score, alpha, beta, NO_BEST_MOVE, 0, depth);
+            return score;
+        }
+        if (score < NULL_MATE_THREAT) {
+            threat = 1;
+            ++depth;
+            ++threat_extensions;
+            extended = true;
+        }
+    }
+
+    bool futility = false;
+    int32_t futility_base = 0;
+    if (game_phase != PHASE_ENDGAME && variant != VARIANT_SUICIDE && futility_enabled == 1 && !extended) {
+        const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
+        const int32_t margin1 = variant == VARIANT_NORMAL ? 100 : 200;
+        if (depth == 3 && !in_check && m + 900 <= alpha) depth = 2;
+        if (depth == 2 && m + 500 <= alpha) {
+            futility = true;
+            futility_base = m + 500;
+        } else if (depth == 1 && m + margin1 <= alpha) {
+            futility = true;
+            futility_base = m + margin1;
+        }
+    }
+
+    Move moves[MOVE_LIST_SIZE];
+    int32_t scores[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    const int32_t count = gen_count;
+    if (variant == VARIANT_SUICIDE && count == 1) {
+        ++depth;
+    } else if (count == 0 && no_move_wins()) {
+        tt_store(MATE_SCORE - pos.ply, entry_alpha, beta, 0, threat, depth);
+        return MATE_SCORE - pos.ply;
+    }
+
+    order_moves(moves, scores, count, hash_move);
+    int32_t best_score = futility ? futility_base : -MATE_SCORE;
+    int32_t best_index = -1, legal = 0;
+    bool first = true, no_moves = true;
+    const int32_t mover_white = pos.white_to_move;
+
+    for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
+        const Move& m = moves[i];
+        make_move(moves, i);
+        record_move(m);
+        const bool gives_check = side_to_move_in_check();
+        int32_t e = (!gives_check && pawn_reaches_seventh(m)) ? 1 : 0;
+        if (!last_move_legal(moves, i)) {
+            unmake_move(moves, i);
+            continue;
+        }
+        if (m.from == 0) {
+            if (depth > 1 && !gives_check && !in_check && follow_pv == 0 && drop_reduction_enabled == 1) {
+                ++razor_drops;
+                --e;
+            } else if (depth == 1 && !in_check && drop_pruning_enabled == 1 &&
+                       count_attackers(m.target, !mover_white) - count_attackers(m.target, mover_white) > 0) {
+                ++drop_cuts;
+                ++razor_material;
+                ++legal;
+                no_moves = false;
+                unmake_move(moves, i);
+                continue;
+            }
+        }
+        if (futility && !gives_check && m.promoted == 0 &&
+            std::abs(piece_value[m.captured]) * capture_weight() + futility_base <= alpha) {
+            ++razor_material;
+            ++legal;
+            no_moves = false;
+            unmake_move(moves, i);
+            continue;
+        }
+
+        ++nodes;
+        const int32_t d = depth + e - 1;
+        int32_t score;
+        if (first) {
+            score = -search(-beta, -alpha, d, 0);
+        } else {
+            score = -search(-alpha - 1, -alpha, d, 0);
+            if (score > best_score && !search_stopped && score != -KING_CAPTURE_SCORE) {
+                best_score = score;
+                if (alpha < score && score < beta) score = -search(-beta, -score, d, 0);
+            }
+        }
+        ++legal;
+        no_moves = false;
+        if (score > best_score) best_score = score;
+        unmake_move(moves, i);
+        if (search_stopped) return 0;
+
+        if (score > alpha) {
+            if (score >= beta) {
+                add_history(m, depth);
+                if (m.captured == PC_EMPTY) add_killer(m, pos.ply);
+                if (first) ++first_move_fail_highs;
+                ++fail_highs;
+                tt_store(score, entry_alpha, beta, i, threat, depth);
+                return score;
+            }
+            alpha = score;
+            best_index = i;
+            update_pv(m);
+        }
+        first = false;
+    }
+
+    // A forced reply is searched one ply deeper on the next visit.
+    if (legal <= 1 && variant != VARIANT_SUICIDE) threat = 1;
+    if (no_moves) {
+        const int32_t score = (variant != VARIANT_SUICIDE && in_check) ? pos.ply - MATE_SCORE : 0;
+        tt_store(score, entry_alpha, beta, 0, threat, depth);
+        return score;
+    }
+    if (pos.fifty > 100) return 0;
+    if (best_index == -1) best_index = NO_BEST_MOVE;
+    if (best_score <= entry_alpha) {
+        // A futile node's score is a guess from material, not a bound.
+        if (futility) return best_score;
+        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
+    } else if (futility) {
+        tt_store(best_score, -MATE_SCORE, -MATE_SCORE, best_index, threat, depth);
+    } else {
+        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
+    }
+    return best_score;
+}
+
+int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
+    pv_length[pos.ply] = pos.ply;
+    if (qdepth < 1) {
+        --qnodes;
+        return evaluate();
+    }
+    if (poll_says_stop()) return 0;
+    if (at_ply_limit()) return evaluate();
+
+    const int32_t entry_alpha = alpha;
+    int32_t hash_move = -1;
+    {
+        int32_t score = 0, best = 0;
+        const int32_t r = qhash_probe(&score, &best);
+        switch (r) {
+            case TT_EXACT: return score;
+            case TT_UPPER:
+                if (score <= alpha) return score;
+                if (score < beta) beta = score;
+                break;
+            case TT_LOWER:
+                if (score >= beta) return score;
+                if (score > alpha) alpha = score;
+                break;
+            default: break;
+        }
+        if (r != TT_MISS) hash_move = best;
+    }
+
+    const int32_t stand_pat = evaluate();
+    if (stand_pat >= beta) return stand_pat;
+    if (stand_pat > alpha) alpha = stand_pat;
+    const int32_t delta = alpha - (variant == VARIANT_NORMAL ? 100 : 200) - stand_pat;
+
+    Move moves[MOVE_LIST_SIZE];
+    int32_t scores[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    if (king_capture) return KING_CAPTURE_SCORE;
+    const int32_t count = gen_count;
+    order_moves(moves, scores, count, hash_move);
+
+    int32_t best_index = NO_BEST_MOVE;
+    bool no_moves = true;
+    for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
+        const Move& m = moves[i];
+        make_move(moves, i);
+        ++delta_tries;
+        bool legal = false;
+        int32_t score = 0;
+        if (std::abs(piece_value[m.captured]) * capture_weight() < delta && m.promoted == 0) {
+            ++delta_cuts;
+        } else {
+            ++nodes;
+            ++qnodes;
+            score = -quiescence(-beta, -alpha, qdepth - 1);
+            if (score != -KING_CAPTURE_SCORE) {
+                legal = true;
+                ++nodes;
+                ++qnodes;
+                no_moves = false;
+            }
+        }
+        unmake_move(moves, i);
+        if (legal && score > alpha) {
+            best_index = i;
+            if (score >= beta) {
+                qhash_store(score, entry_alpha, beta, i);
+                return score;
+            }
+            alpha = score;
+            update_pv(m);
+        }
+    }
+    if (no_moves) return stand_pat;
+    qhash_store(alpha, entry_alpha, beta, best_index);
+    return alpha;
+}
+
+int32_t count_attackers(int32_t square, int32_t side) {
+    if (square < 0 || square >= BOARD_SQUARES || file_of[square] == 0) return 0;
+    const int32_t c = side ? 0 : 1;
+    const int32_t pawn = PC_WP + c, knight = PC_WN + c, king = PC_WK + c, rook = PC_WR + c, queen = PC_WQ + c,
+                  bishop = PC_WB + c;
+    const int32_t* b = pos.board;
+    int32_t n = 0;
+
+    // A king next to the square stands for its whole group of directions.
+    constexpr int32_t orthogonal[4] = {12, -12, 1, -1};
+    for (int32_t d : orthogonal) {
+        if (b[square + d] == king) {
+            ++n;
+            break;
+        }
+        int32_t t = square + d;
+        while (b[t] == PC_EMPTY) t += d;
+        if (b[t] == rook || b[t] == queen) ++n;
+    }
+
+    constexpr int32_t diagonal[4] = {11, -11, 13, -13};
+    for (int32_t d : diagonal) {
+        const int32_t next = b[square + d];
+        // White pawns attack upwards, so they stand below the square.
+        const bool pawn_attacks = next == pawn && (side ? d < 0 : d > 0);
+        if (pawn_attacks || next == king) {
+            ++n;
+            break;
+        }
+        int32_t t = square + d;
+        while (b[t] == PC_EMPTY) t += d;
+        if (b[t] == bishop || b[t] == queen) ++n;
+    }
+
+    constexpr int32_t knight_jumps[8] = {10, -10, 14, -14, 23, -23, 25, -25};
+    for (int32_t d : knight_jumps)
+        if (b[square + d] == knight) ++n;
+    return n;
+}

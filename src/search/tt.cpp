@@ -1,7 +1,11 @@
 #include "search/tt.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "board/position.h"
+#include "shell/game.h"
 
 int32_t tt_size = 0;
 TTEntry* tt_depth_preferred = nullptr;
@@ -38,4 +42,103 @@ void tt_clear() {
     if (tt_size <= 0) return;
     std::memset(tt_depth_preferred, 0, static_cast<size_t>(tt_size) * sizeof(TTEntry));
     std::memset(tt_always_replace, 0, static_cast<size_t>(tt_size) * sizeof(TTEntry));
+}
+
+namespace {
+
+constexpr uint32_t SIDE_BIT = 1;
+constexpr uint32_t THREAT_BIT = 2;
+constexpr int TT_BOUND_SHIFT = 2;
+constexpr int QHASH_BOUND_SHIFT = 1;
+
+inline uint32_t slot_of_position() { return pos.hash % static_cast<uint32_t>(tt_size); }
+
+inline uint32_t side_bit() { return pos.white_to_move ? 0u : SIDE_BIT; }
+
+inline bool matches(uint32_t key, uint32_t hold_key, uint32_t flags) {
+    return key == pos.hash && hold_key == pos.hold_hash && (flags & SIDE_BIT) == side_bit();
+}
+
+inline int32_t bound_of(int32_t score, int32_t alpha, int32_t beta) {
+    if (score <= alpha) return TT_UPPER;
+    if (score >= beta) return TT_LOWER;
+    return TT_EXACT;
+}
+
+// Mates are kept as distances from the storing node so that another ply can
+// read them back as distances from itself.
+inline int32_t score_to_table(int32_t score) {
+    if (score > MATE_BOUND) return score + pos.ply;
+    if (score < -MATE_BOUND) return score - pos.ply;
+    return score;
+}
+
+inline int32_t score_from_table(int32_t stored) {
+    if (stored > MATE_BOUND) return stored - pos.ply;
+    if (stored < -MATE_BOUND) return stored + pos.ply;
+    return stored;
+}
+
+// Extensions can push the remaining depth past what 8 bits hold. Clamping
+// keeps the entry honest: a clamped entry claims less depth than it had, so
+// it can only ever be too shallow, never wrongly deep.
+inline int8_t depth_field(int32_t depth) {
+    if (depth > INT8_MAX) return INT8_MAX;
+    if (depth < INT8_MIN) return INT8_MIN;
+    return static_cast<int8_t>(depth);
+}
+
+}  // namespace
+
+void tt_store(int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t threat, int32_t depth) {
+    ++tt_stores;
+    const uint32_t slot = slot_of_position();
+    const int8_t d = depth_field(depth);
+    // Background searches must not push the current think's results out.
+    TTEntry& e = (tt_depth_preferred[slot].depth > d || pondering) ? tt_always_replace[slot]
+                                                                     : tt_depth_preferred[slot];
+    e.flags = side_bit() | (threat ? THREAT_BIT : 0u) |
+              (static_cast<uint32_t>(bound_of(score, alpha, beta)) << TT_BOUND_SHIFT);
+    e.score = score_to_table(score);
+    e.key = pos.hash;
+    e.hold_key = pos.hold_hash;
+    e.depth = d;
+    e.best = static_cast<uint8_t>(best);
+}
+
+int32_t tt_probe(int32_t depth, int32_t* score, int32_t* best, int32_t* threat) {
+    ++tt_probes;
+    const uint32_t slot = slot_of_position();
+    const TTEntry* e = &tt_depth_preferred[slot];
+    if (!matches(e->key, e->hold_key, e->flags)) {
+        e = &tt_always_replace[slot];
+        if (!matches(e->key, e->hold_key, e->flags)) return TT_MISS;
+    }
+    ++tt_hits;
+    *best = e->best;
+    const int32_t entry_threat = (e->flags & THREAT_BIT) ? 1 : 0;
+    *threat = entry_threat;
+    if (e->depth < depth + entry_threat) return TT_SHALLOW;
+    *score = score_from_table(e->score);
+    return static_cast<int32_t>((e->flags >> TT_BOUND_SHIFT) & 3u);
+}
+
+void qhash_store(int32_t score, int32_t alpha, int32_t beta, int32_t best) {
+    ++tt_stores;
+    QHashEntry& e = quiescenthash[slot_of_position()];
+    e.flags = side_bit() | (static_cast<uint32_t>(bound_of(score, alpha, beta)) << QHASH_BOUND_SHIFT);
+    e.score = score_to_table(score);
+    e.key = pos.hash;
+    e.hold_key = pos.hold_hash;
+    e.best = static_cast<uint8_t>(best);
+}
+
+int32_t qhash_probe(int32_t* score, int32_t* best) {
+    ++tt_probes;
+    const QHashEntry& e = quiescenthash[slot_of_position()];
+    if (!matches(e.key, e.hold_key, e.flags)) return TT_MISS;
+    ++tt_hits;
+    *best = e.best;
+    *score = score_from_table(e.score);
+    return static_cast<int32_t>((e.flags >> QHASH_BOUND_SHIFT) & 3u);
 }

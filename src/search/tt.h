@@ -14,6 +14,8 @@ enum TTBound : int32_t {
 
 constexpr uint8_t NO_BEST_MOVE = 255;
 constexpr int32_t MATE_SCORE = 1000000;
+// Scores beyond this are mates, kept in the tables as distances from the node.
+constexpr int32_t MATE_BOUND = 999500;
 
 // flags: bit 0 Black to move, bit 1 threat flag, bits 2-3 the bound.
 struct TTEntry {
@@ -55,3 +57,14 @@ bool tt_allocate(int32_t entries);
 void tt_release();
 // Zeroes both main tables.
 void tt_clear();
+
+// Result of the full-width search at the current position; alpha and beta are
+// the window the node was entered with, best a move index or 255, threat 0/1.
+void tt_store(int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t threat, int32_t depth);
+// TT_MISS leaves the outputs alone; TT_SHALLOW delivers best and threat only;
+// a bound delivers the score too.
+int32_t tt_probe(int32_t depth, int32_t* score, int32_t* best, int32_t* threat);
+
+// The same for the capture search's table, which has no depth.
+void qhash_store(int32_t score, int32_t alpha, int32_t beta, int32_t best);
+int32_t qhash_probe(int32_t* score, int32_t* best);
