@@ -394,7 +394,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "book")) build_binary_book();
     else if (has_prefix(line, "speed")) speed_test();
     else if (has_prefix(line, "result")) command_result(line);
-    else if (has_prefix(line, "prove")) {}      // proof search: not available yet
+    else if (has_prefix(line, "prove")) run_prove_command();
     else if (has_prefix(line, "ping")) command_ping(line);
     else if (has_prefix(line, "fritz")) keep_tables = 1;
     else if (has_prefix(line, "reset")) command_reset();
