@@ -3,6 +3,8 @@
 //   > text          a line sent to the program
 //   < text          an expected output line; consecutive "<" lines must
 //                   appear as one block, blocks in the order given
+//   ^ text          an expected line that begins with the text (figures that
+//                   vary follow it); it joins the "<" lines around it
 //   ! text          a line that must not appear anywhere in the output
 //   @file NAME      the following lines, up to "@end", are written to NAME
 //                   in the working directory before the program starts
@@ -24,6 +26,14 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+// Marks an expected line that only has to begin with the rest of its text.
+const std::string PREFIX_MARK = std::string(1, '\x01');
+
+bool line_matches(const std::string& expected, const std::string& got) {
+    if (expected.rfind(PREFIX_MARK, 0) == 0) return got.rfind(expected.substr(PREFIX_MARK.size()), 0) == 0;
+    return expected == got;
+}
 
 struct Session {
     std::string name;
@@ -54,9 +64,9 @@ Session read_session(const std::string& path, const std::string& name) {
         const std::string text = line.size() > 2 ? line.substr(2) : "";
         if (line.rfind(">", 0) == 0) {
             s.input += text + "\n";
-        } else if (line.rfind("<", 0) == 0) {
+        } else if (line.rfind("<", 0) == 0 || line.rfind("^", 0) == 0) {
             if (!last_was_expect) s.blocks.emplace_back();
-            s.blocks.back().push_back(text);
+            s.blocks.back().push_back(line[0] == '^' ? PREFIX_MARK + text : text);
             last_was_expect = true;
             continue;
         } else if (line.rfind("!", 0) == 0) {
@@ -107,7 +117,7 @@ TEST_P(SessionTest, OutputMatchesTranscript) {
     for (const auto& block : s.blocks) {
         bool found = false;
         for (size_t i = at; i + block.size() <= lines.size() && !found; ++i) {
-            if (std::equal(block.begin(), block.end(), lines.begin() + static_cast<long>(i))) {
+            if (std::equal(block.begin(), block.end(), lines.begin() + static_cast<long>(i), line_matches)) {
                 found = true;
                 at = i + block.size();
             }

@@ -1,0 +1,96 @@
+// Whole games of the engine against itself over pipes, in every variant, at
+// a fast sudden-death control kept the way an interface keeps it: the clock
+// readings go to each side before the opponent's move. A game passes when
+// it ends (or reaches the ply limit) with no refused move, no crash and no
+// flag fall.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/engine_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int GAME_CENTISECONDS = 1000;  // ten seconds a side
+constexpr int MAX_PLIES = 300;
+
+long now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+bool is_result_line(const std::string& line) {
+    return line.rfind("1-0 {", 0) == 0 || line.rfind("0-1 {", 0) == 0 || line.rfind("1/2-1/2 {", 0) == 0 ||
+           line == "tellics resign";
+}
+
+struct Side {
+    EngineProcess engine;
+    TempDir dir;
+    long clock_cs = GAME_CENTISECONDS;
+};
+
+void prepare(Side* side, const std::string& variant) {
+    ASSERT_TRUE(start_engine(&side->engine, VADUR_BINARY, side->dir.path()));
+    for (const char* line : {"xboard", "protover 2", "new", "easy"}) send_line(&side->engine, line);
+    send_line(&side->engine, "variant " + variant);
+    send_line(&side->engine, "level 0 0:10 0");
+}
+
+class SelfPlay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SelfPlay, GameEndsWithoutRefusalCrashOrFlag) {
+    Side sides[2];
+    for (Side& s : sides) prepare(&s, GetParam());
+    std::string transcript;
+    send_line(&sides[0].engine, "go");  // the first engine takes White
+    int turn = 0;
+    bool over = false;
+    for (int ply = 0; ply < MAX_PLIES && !over; ++ply) {
+        Side& mover = sides[turn];
+        Side& other = sides[1 - turn];
+        const long started = now_ms();
+        std::string line, move;
+        while (move.empty() && !over) {
+            ASSERT_TRUE(read_engine_line(&mover.engine, &line, static_cast<int>(mover.clock_cs * 10 + 3000)))
+                << "no move from side " << turn << " at ply " << ply << "\n" << transcript;
+            transcript += (turn ? "B< " : "W< ") + line + "\n";
+            ASSERT_EQ(line.find("Illegal move"), std::string::npos) << transcript;
+            if (line.rfind("move ", 0) == 0) move = line.substr(5);
+            if (is_result_line(line)) over = true;
+        }
+        mover.clock_cs -= (now_ms() - started) / 10;
+        ASSERT_GT(mover.clock_cs, 0) << "side " << turn << " lost on time at ply " << ply << "\n" << transcript;
+        if (over) break;
+        // A result the mover announces comes right after its move line.
+        while (read_engine_line(&mover.engine, &line, 20)) {
+            transcript += (turn ? "B< " : "W< ") + line + "\n";
+            if (is_result_line(line)) over = true;
+        }
+        if (over) break;
+        send_line(&other.engine, "time " + std::to_string(other.clock_cs));
+        send_line(&other.engine, "otim " + std::to_string(mover.clock_cs));
+        send_line(&other.engine, move);
+        transcript += (turn ? "W> " : "B> ") + move + "\n";
+        turn = 1 - turn;
+    }
+    if (std::getenv("VADUR_SHOW_GAMES")) std::printf("%s", transcript.c_str());
+    for (Side& s : sides) {
+        send_line(&s.engine, "quit");
+        const int status = stop_engine(&s.engine, 5000);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SelfPlay,
+                         ::testing::Values("normal", "crazyhouse", "bughouse", "suicide", "losers"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
