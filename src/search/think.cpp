@@ -1,10 +1,449 @@
 #include "search/think.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "book/learn.h"
+#include "book/textbook.h"
+#include "bughouse/partner.h"
+#include "eval/evaluate.h"
+#include "search/ordering.h"
+#include "search/proof.h"
+#include "search/report.h"
+#include "search/search.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+#include "shell/game.h"
+#include "shell/poll.h"
+
 int32_t iteration_depth = 1;
 int32_t root_score = 0;
 int32_t root_best_index = -1;
+int32_t root_fail = 0;
 int32_t last_depth = 0;
 
-// Placeholders until the think routine is written.
-Move think() { return zero_move; }
-Move search_root(int32_t, int32_t, int32_t) { return zero_move; }
+namespace {
+
+constexpr int32_t MAX_ITERATION = 40;
+// Budget of a background search: it runs until input arrives.
+constexpr int32_t BACKGROUND_TIME = 999999;
+// Above this the budget is worth loading the learned positions for.
+constexpr int32_t LEARN_LOAD_MIN_TIME = 100;
+// A bughouse engine told to hurry spends no more than this on a move.
+constexpr int32_t GO_FAST_TIME = 70;
+constexpr int32_t BOOK_PLY_LIMIT = 40;
+// Wider than any score, so that a window built on it can never be missed.
+constexpr int32_t BEYOND_MATE = MATE_SCORE + 1;
+constexpr int32_t MATE_REPORTED = 900000;
+// The score of mating with the move played, and of being left to lose at once.
+constexpr int32_t MATE_WITH_MOVE = MATE_SCORE - 2;
+// Being mated whatever is played, and the band of a partner-declared mating
+// piece (hand value 50000) given to the opponent.
+constexpr int32_t MATED_WHATEVER = -999996;
+constexpr int32_t MATING_PIECE_LOW = -60000, MATING_PIECE_HIGH = -40000;
+// An interrupted iteration may stand in for a finished one unless it fell
+// by more than this.
+constexpr int32_t STOPPED_DROP_LIMIT = 50;
+constexpr int32_t LOST_ANYWAY = -900000;
+
+void reset_think_counters() {
+    nodes = qnodes = 0;
+    pos.ply = 0;
+    ecache_probes = ecache_hits = 0;
+    tt_probes = tt_hits = tt_stores = 0;
+    null_cuts = null_tries = threat_extensions = 0;
+    delta_tries = delta_cuts = 0;
+    fail_highs = first_move_fail_highs = 0;
+    check_extensions = razor_drops = razor_material = 0;
+    drop_cuts = 0;
+    last_depth = 0;
+    root_best_index = -1;
+}
+
+bool side_to_move_in_check() {
+    if (variant == VARIANT_SUICIDE) return false;
+    return is_attacked(pos.white_to_move ? pos.white_king : pos.black_king, !pos.white_to_move) != 0;
+}
+
+bool move_is_legal(const Move* list, int32_t i) {
+    make_move(list, i);
+    const bool legal = last_move_legal(list, i) != 0;
+    unmake_move(list, i);
+    return legal;
+}
+
+// The first legal move of the list, zero_move when there is none.
+Move first_legal_move(const Move* list, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (move_is_legal(list, i)) return list[i];
+    return zero_move;
+}
+
+bool proof_chooses_moves() { return variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS; }
+
+void print_phase() {
+    if (game_phase == PHASE_OPENING)
+        std::printf("Opening phase.\n");
+    else if (game_phase == PHASE_MIDDLEGAME)
+        std::printf("Middlegame phase.\n");
+    else if (game_phase == PHASE_ENDGAME)
+        std::printf("Endgame phase.\n");
+}
+
+void fix_time_for_move() {
+    if (pondering) {
+        time_for_move = BACKGROUND_TIME;
+        learn_load();
+        return;
+    }
+    if (fixed_time != 0) {
+        time_for_move = fixed_time;
+    } else {
+        time_for_move = allocate_time();
+        if (go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
+    }
+    if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load();
+}
+
+// The root row of the principal-variation table: the move and the line its
+// search left one ply down.
+void set_root_line(const Move& m) {
+    pv_table[1][1] = m;
+    const int32_t end = pv_length[2];
+    for (int32_t j = 2; j < end; ++j) pv_table[1][j] = pv_table[2][j];
+    pv_length[1] = end > 2 ? end : 2;
+}
+
+// What the searches proved about the game, from the mover's view.
+void record_proved_result(int32_t score) {
+    if (score == MATE_WITH_MOVE)
+        game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+    else if (score == -MATE_WITH_MOVE)
+        game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+}
+
+// One iteration with its aspiration window and re-searches. Returns the
+// move of the last root search; *refused tells whether its window held.
+Move search_iteration(int32_t prev, bool* refused) {
+    const bool normal = variant == VARIANT_NORMAL;
+    const int32_t w = normal ? 50 : 100;
+    const int32_t wide = normal ? 350 : 600;
+    const int32_t depth = iteration_depth;
+    Move m = search_root(prev - w, prev + w, depth);
+    bool fail = false;
+    if (root_score <= prev - w) {
+        fail = true;
+        if (!search_stopped) {
+            const int32_t s = root_score;
+            m = search_root(s - wide, s + 1, depth);
+            if (root_score > s - wide) {
+                if (!search_stopped) fail = false;
+                if (root_score >= s + 1 && !search_stopped) {
+                    m = search_root(-MATE_SCORE, MATE_SCORE, depth);
+                    if (!search_stopped) fail = false;
+                }
+            } else if (!search_stopped) {
+                m = search_root(-BEYOND_MATE, s + 1, depth);
+                if (root_score > -BEYOND_MATE && !search_stopped) fail = false;
+            }
+        }
+    } else if (root_score >= prev + w && !search_stopped) {
+        const int32_t s = root_score;
+        m = search_root(s - 1, s + wide, depth);
+        if (root_score >= s + wide && !search_stopped) {
+            m = search_root(root_score - 1, BEYOND_MATE, depth);
+        } else if (root_score <= s - 1 && !search_stopped) {
+            fail = true;
+        }
+    }
+    *refused = fail;
+    return m;
+}
+
+struct DeepeningResult {
+    Move best;
+    int32_t score;
+    bool background_interrupted;  // a background search saw input: no move
+    bool no_legal_move;
+    int32_t summary_cs;           // elapsed time at the start of the last iteration
+};
+
+DeepeningResult iterative_deepening(const Move* root_moves, int32_t root_count, int32_t saved_ep) {
+    DeepeningResult r{zero_move, 0, false, false, 0};
+    bool accepted = false;
+    Move last_complete = zero_move;
+    int32_t prev = 0;
+    root_score = 0;
+    for (iteration_depth = 1; iteration_depth <= MAX_ITERATION;) {
+        const int32_t now = elapsed_cs();
+        if (now > 2.0 / 3.0 * time_for_move && iteration_depth > 2) break;
+        r.summary_cs = now;
+
+        bool refused = false;
+        const Move m = search_iteration(prev, &refused);
+        pos.ep_square = saved_ep;
+        if (!search_stopped && !same_move(m, zero_move)) last_complete = m;
+
+        if (input_pending() && iteration_depth > 1) {
+            if (pondering) {
+                r.background_interrupted = true;
+                return r;
+            }
+            if (!go_fast) break;
+        }
+        if (!root_fail && !refused) {
+            if (search_stopped && root_score < prev - STOPPED_DROP_LIMIT && root_score > LOST_ANYWAY) break;
+            if (root_score == -MATE_SCORE) {
+                r.no_legal_move = true;
+                return r;
+            }
+            accepted = true;
+            r.best = m;
+            prev = r.score = root_score;
+            build_pv_string();
+            if (!search_stopped) last_depth = iteration_depth;
+            if (iteration_depth >= 2) post_thinking(root_score);
+            if (prev > MATE_REPORTED && MATE_SCORE - root_score < iteration_depth) break;
+        }
+        if (search_stopped) break;
+        clear_killer_counts();
+        ++iteration_depth;
+    }
+    // Every iteration may have been refused; a legal move is still owed.
+    if (!accepted) {
+        r.best = same_move(last_complete, zero_move) ? first_legal_move(root_moves, root_count) : last_complete;
+        r.score = 0;
+    }
+    return r;
+}
+
+}  // namespace
+
+void clear_search_tables() {
+    clear_ordering_tables();
+    if (tt_depth_preferred) std::memset(tt_depth_preferred, 0, sizeof(TTEntry) * static_cast<size_t>(tt_size));
+}
+
+Move think() {
+    reset_think_counters();
+    if (input_pending() && (analyzing || pondering)) return zero_move;
+
+    const int32_t saved_ep = pos.ep_square;
+    search_start = read_wall_clock();
+
+    Move root_moves[MOVE_LIST_SIZE];
+    generate_moves(root_moves);
+    const int32_t root_count = gen_count;
+    if (root_count == 1 && move_is_legal(root_moves, 0)) return root_moves[0];
+
+    Move held_book_move = zero_move;
+    if (book_ply < BOOK_PLY_LIMIT && !analyzing && !pondering) {
+        Move book = probe_text_book();
+        pos.ep_square = saved_ep;
+        // The binary book is asked here once its reader exists:
+        // if (book.target == 0) { book = probe_binary_book(); pos.ep_square = saved_ep; }
+        if (book.target != 0) {
+            // A bughouse game with increment thinks anyway: the search may
+            // find that the engine must sit.
+            if (variant == VARIANT_BUGHOUSE && increment != 0) {
+                held_book_move = book;
+            } else {
+                print_book_move(book);
+                time_bank += increment * 100;
+                return book;
+            }
+        }
+    }
+
+    classify_game_phase();
+    print_phase();
+    // The root list again: the book probes may have generated elsewhere, and
+    // the bughouse budget reads the root's move count.
+    generate_moves(root_moves);
+    fix_time_for_move();
+
+    pn_move = zero_move;
+    if (proof_chooses_moves() && !pondering) {
+        proof_time_limit = time_for_move;
+        proof_search();
+        pos.ep_square = saved_ep;
+    }
+    const bool has_pn_move = pn_move.target != 0;
+
+    Move best;
+    int32_t score = 0;
+    int32_t summary_cs = 0;
+    long cpu_start = processor_ms();
+    if (proof_chooses_moves() && !analyzing) {
+        best = pn_move;
+    } else {
+        clear_search_tables();
+        cpu_start = processor_ms();
+        const DeepeningResult r = iterative_deepening(root_moves, root_count, saved_ep);
+        pos.ep_square = saved_ep;
+        if (r.background_interrupted || r.no_legal_move) return zero_move;
+        best = r.best;
+        score = r.score;
+        summary_cs = r.summary_cs;
+    }
+    pos.ep_square = saved_ep;
+
+    float cpu_seconds = 0;
+    if (!has_pn_move) cpu_seconds = static_cast<float>(processor_ms() - cpu_start) * 0.001f;
+
+    if (moves_per_control != 0 && !pondering) {
+        summary_cs = elapsed_cs();
+        time_bank += time_for_move - summary_cs + increment * 100;
+    }
+
+    if (!pondering) record_proved_result(score);
+
+    if (post_mode && xboard_mode && !pondering && game_result == RESULT_NONE && !has_pn_move) {
+        if (score > MATE_REPORTED) announce_mate(score);
+        if (cpu_seconds > 0 && variant != VARIANT_BUGHOUSE) whisper_summary(score, summary_cs, cpu_seconds);
+    }
+
+    if (game_result == RESULT_NONE && last_depth >= 3 && !has_pn_move && !pondering && variant != VARIANT_BUGHOUSE)
+        learn_store(score, root_best_index, last_depth);
+
+    if (variant == VARIANT_BUGHOUSE) {
+        if (score < MATED_WHATEVER) {
+            partner_sit = 1;
+            if (score > -MATE_SCORE) {
+                if (partner_dead) {
+                    std::printf("tellics kibitz Both players dead...resigning...\n");
+                    std::printf("tellics resign\n");
+                } else {
+                    std::printf("tellics ptell I'll have to sit...(dead)\n");
+                }
+            }
+            return best;
+        }
+        if (score > MATING_PIECE_LOW && score < MATING_PIECE_HIGH && !partner_dead) {
+            partner_sit = 1;
+            std::printf("tellics ptell I'll have to sit...(lose piece that mates you)\n");
+            return best;
+        }
+        if (held_book_move.target != 0) {
+            print_book_move(held_book_move);
+            time_bank += increment * 100;
+            return held_book_move;
+        }
+    }
+    return best;
+}
+
+Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
+    Move best = zero_move;
+    pos.ply = 1;
+    follow_pv = 1;
+    search_stopped = 0;
+    root_fail = 0;
+    root_score = -MATE_SCORE;
+    bool first = true, no_moves = true;
+
+    if (is_repetition()) {
+        game_result = RESULT_REPETITION;
+        root_score = 0;
+        pv_length[1] = 0;
+        return zero_move;
+    }
+    pv_length[1] = 1;
+    const bool in_check = side_to_move_in_check();
+    if (in_check) {
+        ++check_extensions;
+        ++depth;
+    }
+
+    Move moves[MOVE_LIST_SIZE];
+    int32_t scores[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    const int32_t count = gen_count;
+    order_moves(moves, scores, count, -1);
+    const bool show_first = post_mode || !xboard_mode;
+
+    for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
+        const Move& m = moves[i];
+        make_move(moves, i);
+        record_move(m);
+        if (!last_move_legal(moves, i)) {
+            unmake_move(moves, i);
+            continue;
+        }
+        ++nodes;
+        int32_t score;
+        if (!first && iteration_depth >= 2) {
+            score = -search(-alpha - 1, -alpha, depth - 1, 0);
+            if (score > root_score && !search_stopped) {
+                root_score = score;
+                root_best_index = i;
+                best = m;
+            }
+            if (score > alpha && !search_stopped) {
+                if (score >= beta) {
+                    print_root_note(score, moves, i, "!!");
+                } else {
+                    set_root_line(m);
+                    print_root_note(score, moves, i, "!");
+                    score = -search(-beta, -score, depth - 1, 0);
+                    if (score >= beta && !search_stopped) print_root_note(score, moves, i, "!!");
+                }
+            }
+        } else {
+            score = -search(-beta, -alpha, depth - 1, 0);
+            if (!search_stopped && show_first && iteration_depth >= 2) {
+                if (score >= beta) {
+                    set_root_line(m);
+                    print_root_note(score, moves, i, "!!");
+                } else if (score > alpha) {
+                    set_root_line(m);
+                    post_thinking(score);
+                } else {
+                    print_root_note(score, moves, i, "??");
+                }
+            }
+        }
+        if (score > root_score && !search_stopped) {
+            root_score = score;
+            root_best_index = i;
+            best = m;
+        }
+        if (search_stopped && no_moves) root_fail = 1;
+        no_moves = false;
+
+        unmake_move(moves, i);
+        if (search_stopped) return best;
+
+        if (score > alpha) {
+            add_killer(m, 1);
+            add_history(m, depth);
+            best = m;
+            root_best_index = i;
+            set_root_line(m);
+            alpha = root_score = score;
+            if (score >= beta) return best;
+            if (post_mode && iteration_depth >= 2) post_thinking(score);
+        }
+        first = false;
+    }
+
+    if (no_moves) {
+        if (!pondering) {
+            if (variant == VARIANT_SUICIDE)
+                game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+            else if (in_check)
+                game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+            else
+                game_result = RESULT_STALEMATE;
+        }
+    } else if (!pondering && pos.fifty > 100) {
+        game_result = RESULT_FIFTY;
+        root_score = 0;
+        pv_length[1] = 0;
+        return zero_move;
+    }
+    return best;
+}

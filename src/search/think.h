@@ -13,6 +13,9 @@ extern int32_t iteration_depth;
 extern int32_t root_score;
 // Root-list index of the move behind root_score; -1 at the start of a think.
 extern int32_t root_best_index;
+// Set by search_root when it stopped before any root move was searched to
+// the end; such a search has no result.
+extern int32_t root_fail;
 // Last iteration depth completed without a stop. Written by think.
 extern int32_t last_depth;
 
@@ -20,3 +23,7 @@ extern int32_t last_depth;
 Move think();
 // The best root move of one search in the window; its score in root_score.
 Move search_root(int32_t alpha, int32_t beta, int32_t depth);
+
+// What a think starts its deepening with: empty principal variations,
+// killers and history, and an empty depth-preferred table.
+void clear_search_tables();

@@ -2,6 +2,11 @@
 
 #include <sys/time.h>
 
+#include "board/movegen.h"
+#include "board/position.h"
+#include "bughouse/partner.h"
+#include "shell/game.h"
+
 int32_t time_left = 30000;
 int32_t opp_time_left = 0;
 int32_t moves_per_control = 40;
@@ -36,5 +41,100 @@ int32_t elapsed_cs() {
     return static_cast<int32_t>((now.seconds - search_start.seconds) * 100 + (now.millis - search_start.millis) / 10);
 }
 
-// Placeholder until the allocation rules are written.
-int32_t allocate_time() { return 100; }
+namespace {
+
+// Two thirds written as a product first, so that amounts divisible by three
+// come out exact (300 banked gives 200, not 199.99...).
+inline double two_thirds_of(double x) { return x * 2.0 / 3.0; }
+
+// Sudden death: a share of the clock, larger when behind on time, smaller
+// when ahead; most of the increment is spent while the clock allows.
+double sudden_death_budget() {
+    const double t = time_left, o = opp_time_left, inc = increment * 100.0;
+    double divisor = 20;
+    const double base_cs = (base_minutes * 60.0 + base_seconds) * 100.0;
+    if (((base_minutes < 6 && increment == 0) || t < 0.8 * base_cs) && xboard_mode) {
+        const double d = o - t;
+        if (d > 0.2 * o)
+            divisor = 40;
+        else if (d > 0.1 * o)
+            divisor = 30;
+        else if (d > 0.05 * o)
+            divisor = 25;
+    }
+    if (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) {
+        divisor -= 10;
+    } else if (xboard_mode) {
+        const double d = t - o;
+        if (d > 0.2 * t)
+            divisor -= 10;
+        else if (d > 0.1 * t)
+            divisor -= 5;
+    }
+    double budget = t / divisor;
+    if (increment != 0) {
+        const float rest = static_cast<float>(t - budget);
+        if (rest - inc > 500)
+            budget += inc;
+        else if (rest - two_thirds_of(inc) > 100)
+            budget += two_thirds_of(inc);
+    }
+    return budget;
+}
+
+// A fixed number of moves per period: an even share, plus two thirds of
+// what earlier moves saved; the rest stays banked.
+double control_budget() {
+    double budget = (base_seconds * 100.0 + base_minutes * 6000.0) / moves_per_control - 100;
+    if (time_bank != 0) {
+        const double spent = two_thirds_of(time_bank);
+        budget += spent;
+        time_bank = static_cast<int32_t>(time_bank - spent);
+    }
+    return budget;
+}
+
+// Bughouse moves are timed by the partnership, not the clock share: fixed
+// small budgets that shrink with the clock.
+double bughouse_budget() {
+    const int32_t t = time_left;
+    if (increment != 0) {
+        if (t >= 1000) return increment * 100.0;
+        if (t < 200) return 5;
+        return (t / 100) * 10.0 * increment;  // 200-299 gives 20 x, ... 900-999 gives 90 x
+    }
+    const int32_t n = pos.move_number;
+    double budget;
+    if (n < 9)
+        budget = 15;
+    else if (n < 17)
+        budget = 25;
+    else if (n < 25)
+        budget = 30;
+    else if (n < 33)
+        budget = 40;
+    else if (n < 40)
+        budget = 60;
+    else
+        budget = (gen_count / 10) * 10 + 40;
+    if (t < 200)
+        budget = 10;
+    else if (t < 300)
+        budget = 20;
+    else if (t < 500)
+        budget = 30;
+    else if (t < 1000)
+        budget = 40;
+    else if (t < 2000)
+        budget = 50;
+    if (go_fast) budget /= 2;
+    return budget;
+}
+
+}  // namespace
+
+int32_t allocate_time() {
+    double budget = moves_per_control == 0 ? sudden_death_budget() : control_budget();
+    if (variant == VARIANT_BUGHOUSE) budget = bughouse_budget();
+    return static_cast<int32_t>(budget);
+}

@@ -1,4 +1,66 @@
 #include "shell/poll.h"
 
-// Placeholder until the poll is written: nothing is ever reported.
-int32_t input_pending() { return 0; }
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "board/position.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/timeman.h"
+#include "shell/game.h"
+
+int32_t poll_initialised = 0;
+int32_t input_handle = STDIN_FILENO;
+int32_t input_is_console = 0;
+
+namespace {
+
+// A character pushed back by an earlier poll waits in the stream, where the
+// kernel cannot see it; it must be decided on again, not read past.
+bool stream_holds_input() {
+#if defined(__GLIBC__)
+    return stdin->_IO_read_ptr < stdin->_IO_read_end;
+#else
+    return false;
+#endif
+}
+
+// A terminal reports input only once its line is complete, so one test
+// serves terminals, pipes and files (which always read as ready).
+bool kernel_holds_input() {
+    pollfd p{input_handle, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    return (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+int32_t decide(int c) {
+    if (c == '?') return 1;
+    if (c == '.') {
+        std::getc(stdin);  // the newline
+        std::printf("stat01: %ld %ld %d 0 0\n", static_cast<long>(elapsed_cs()), static_cast<long>(nodes),
+                    iteration_depth);
+        return 0;
+    }
+    std::ungetc(c, stdin);  // no effect at the end of input
+    if (pondering) return 1;
+    // There the engine finishes its own move before reading, so that partner
+    // talk does not cut its thinking short.
+    if (variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) return 0;
+    return 1;
+}
+
+}  // namespace
+
+int32_t input_pending() {
+    // Interactive searches end by their time only.
+    if (!xboard_mode) return 0;
+    if (!poll_initialised) {
+        poll_initialised = 1;
+        input_handle = STDIN_FILENO;
+        input_is_console = isatty(input_handle) ? 1 : 0;
+    }
+    if (!stream_holds_input() && !kernel_holds_input()) return 0;
+    return decide(std::getc(stdin));
+}

@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+// Kept between polls; written by input_pending only. Standard input is
+// looked at once, at the first poll after "xboard".
+extern int32_t poll_initialised;
+extern int32_t input_handle;      // descriptor of standard input
+extern int32_t input_is_console;  // 1 for a terminal, 0 for a pipe or file
+
 // 1 when the running search should stop because input is waiting. May read
 // a "?" or a "." line itself; any other line is left for the main loop.
 int32_t input_pending();

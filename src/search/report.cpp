@@ -1,0 +1,132 @@
+#include "search/report.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+
+char pv_string[PV_STRING_SIZE];
+
+namespace {
+
+// Continuations stop here: a thinking line should not read like a second
+// principal variation.
+constexpr int32_t CONTINUATION_MOVES = 6;
+
+void append(char* text, std::size_t size, const char* more) {
+    const std::size_t used = std::strlen(text);
+    if (used + 1 >= size) return;
+    std::snprintf(text + used, size - used, "%s", more);
+}
+
+void print_numbers(int32_t score) {
+    std::printf("%2d %7ld %5ld %8ld  ", iteration_depth, static_cast<long>(score), static_cast<long>(elapsed_cs()),
+                static_cast<long>(nodes));
+}
+
+void continue_from_table(char* text, std::size_t size, int32_t moves_left) {
+    // The undo stack ends at MAX_PLY; a line that long shows no continuation.
+    if (moves_left == 0 || pos.ply >= MAX_PLY - 1) return;
+    int32_t score = 0, best = -1, threat = 0;
+    if (tt_probe(0, &score, &best, &threat) == TT_MISS) return;
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    if (best < 0 || best >= gen_count) return;
+    char san[SAN_TEXT_SIZE];
+    move_to_san(list[best], san);
+    make_move(list, best);
+    if (last_move_legal(list, best)) {
+        append(text, size, "<");
+        append(text, size, san);
+        append(text, size, "> ");
+        continue_from_table(text, size, moves_left - 1);
+    }
+    unmake_move(list, best);
+}
+
+// Number of moves in row 1 of the principal-variation table.
+int32_t root_line_length() { return pv_length[1] > 1 ? pv_length[1] - 1 : 0; }
+
+// A made move has left its square (or, as a drop, filled its target).
+bool is_made(const Move& m) {
+    if (m.from == 0) return pos.board[m.target] != PC_EMPTY;
+    return pos.board[m.from] == PC_EMPTY;
+}
+
+}  // namespace
+
+void append_table_continuation(char* text, std::size_t size) { continue_from_table(text, size, CONTINUATION_MOVES); }
+
+void post_thinking(int32_t score) {
+    print_numbers(score);
+    const int32_t count = root_line_length();
+    Move* line = &pv_table[1][1];
+    const bool retake = count > 0 && is_made(line[0]);
+    if (retake) unmake_move(line, 0);
+    char san[SAN_TEXT_SIZE];
+    for (int32_t j = 0; j < count; ++j) {
+        move_to_san(line[j], san);
+        make_move(line, j);
+        std::printf("%s ", san);
+    }
+    char continuation[CONTINUATION_MOVES * (SAN_TEXT_SIZE + 3) + 1] = "";
+    append_table_continuation(continuation, sizeof continuation);
+    std::printf("%s", continuation);
+    for (int32_t j = count - 1; j >= 0; --j) unmake_move(line, j);
+    if (retake) make_move(line, 0);
+    std::printf("\n");
+}
+
+void print_root_note(int32_t score, const Move* list, int32_t i, const char* mark) {
+    print_numbers(score);
+    unmake_move(list, i);
+    char san[SAN_TEXT_SIZE];
+    move_to_san(list[i], san);
+    make_move(list, i);
+    std::printf("%s %s", san, mark);
+    std::printf("\n");
+}
+
+void print_book_move(const Move& m) {
+    char san[SAN_TEXT_SIZE];
+    move_to_san(m, san);
+    std::printf("0 0 0 0 %s (Book Move)\n", san);
+}
+
+void build_pv_string() {
+    std::memset(pv_string, 0, sizeof pv_string);
+    const int32_t count = root_line_length();
+    Move* line = &pv_table[1][1];
+    char san[SAN_TEXT_SIZE];
+    for (int32_t j = 0; j < count; ++j) {
+        move_to_san(line[j], san);
+        make_move(line, j);
+        append(pv_string, sizeof pv_string, san);
+        append(pv_string, sizeof pv_string, " ");
+    }
+    append_table_continuation(pv_string, sizeof pv_string);
+    for (int32_t j = count - 1; j >= 0; --j) unmake_move(line, j);
+}
+
+void announce_mate(int32_t score) {
+    const int32_t moves = (MATE_SCORE - score) / 2;
+    if (variant == VARIANT_BUGHOUSE)
+        std::printf("tellics ptell Mate in %d, give him no more pieces.\n", moves);
+    else
+        std::printf("tellics kibitz Mate in %d\n", moves);
+}
+
+void whisper_summary(int32_t score, int32_t cs, float cpu_seconds) {
+    const double n = static_cast<double>(nodes);
+    std::printf("tellics whisper d%d %+.2f %s n: %ld qp: %.0f%% fh: %.0f%% dc: %d time: %.2f nps: %ld\n", last_depth,
+                score * 0.01, pv_string, static_cast<long>(nodes), 100.0 * static_cast<double>(qnodes) / (n + 1),
+                100.0 * first_move_fail_highs / (fail_highs + 1.0), drop_cuts, cs * 0.01,
+                static_cast<long>(n / cpu_seconds));
+}

@@ -1,0 +1,276 @@
+// The think routine and the root search: the forced reply, mates found and
+// announced, the game over at the root, the budget chosen before the search,
+// and the bughouse decision to sit.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "board/notation.h"
+#include "bughouse/partner.h"
+#include "eval/evaluate.h"
+#include "eval/params.h"
+#include "search/proof.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+#include "shell/game.h"
+#include "support/board_setup.h"
+
+namespace {
+
+constexpr int32_t TABLE_ENTRIES = 1 << 16;
+
+class ThinkTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { build_tropism_maps(); }
+    void SetUp() override {
+        ASSERT_TRUE(tt_allocate(TABLE_ENTRIES));
+        ASSERT_TRUE(ecache_allocate(TABLE_ENTRIES));
+        reset_clock_settings();
+        fixed_time = 50;
+    }
+    void TearDown() override {
+        tt_release();
+        ecache_release();
+        reset_clock_settings();
+        xboard_mode = post_mode = pondering = analyzing = 0;
+        go_fast = partner_dead = partner_sit = 0;
+        game_result = RESULT_NONE;
+        variant = VARIANT_BUGHOUSE;
+    }
+
+    static std::string coord(const Move& m) {
+        char text[COORD_TEXT_SIZE];
+        move_to_coord(m, text);
+        return text;
+    }
+};
+
+// Standard input replaced by a pipe that stays silent, so that the input
+// poll of xboard mode sees nothing waiting whatever the test runner connects.
+class SilentInput {
+public:
+    SilentInput() {
+        saved_ = dup(0);
+        if (pipe(pipe_) == 0) dup2(pipe_[0], 0);
+    }
+    ~SilentInput() {
+        dup2(saved_, 0);
+        close(saved_);
+        close(pipe_[0]);
+        close(pipe_[1]);
+        std::clearerr(stdin);
+    }
+
+private:
+    int saved_ = -1;
+    int pipe_[2] = {-1, -1};
+};
+
+// Black's king has one generated move, and it is legal.
+constexpr const char* ONE_REPLY = "6bk/5p1p/5N1N/8/8/8/8/K7 b - - 0 1";
+constexpr const char* BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+
+TEST_F(ThinkTest, SingleLegalMoveIsPlayedAtOnceInSilence) {
+    setup_board(VARIANT_NORMAL, ONE_REPLY);
+    post_mode = 1;
+    testing::internal::CaptureStdout();
+    const Move m = think();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(coord(m), "h8g7");
+    EXPECT_EQ(nodes, 0);
+}
+
+struct MateCase {
+    const char* name;
+    Variant variant;
+    const char* fen;
+    const char* holding;
+    const char* move;  // "" for any rook drop on the eighth rank
+    int32_t result;
+};
+
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name; }
+
+const MateCase mate_cases[] = {
+    {"back_rank", VARIANT_NORMAL, BACK_RANK_MATE, "", "a1a8", RESULT_WHITE_WINS},
+    {"black_mates", VARIANT_NORMAL, "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "", "a8a1", RESULT_BLACK_WINS},
+    {"rook_drop", VARIANT_CRAZYHOUSE, "6k1/5ppp/8/8/8/8/8/6K1 w - - 0 1", "holding [R] []", "", RESULT_WHITE_WINS},
+};
+
+class MateInOne : public ThinkTest, public ::testing::WithParamInterface<MateCase> {};
+
+TEST_P(MateInOne, FoundAndRecordedAsTheResult) {
+    const MateCase& c = GetParam();
+    setup_board(c.variant, c.fen, c.holding);
+    fixed_time = 3000;  // the mate, not the clock, ends the think
+    testing::internal::CaptureStdout();
+    const Move m = think();
+    testing::internal::GetCapturedStdout();
+    if (*c.move) {
+        EXPECT_EQ(coord(m), c.move);
+    } else {
+        EXPECT_EQ(m.from, 0);
+        EXPECT_EQ(m.promoted, PC_WR);
+        EXPECT_EQ(rank_of[m.target], 8);
+    }
+    EXPECT_EQ(game_result, c.result);
+    EXPECT_EQ(root_score, MATE_SCORE - 2);
+    // Mate in one is certain from iteration 2; iteration 3 confirms and stops.
+    EXPECT_EQ(last_depth, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, MateInOne, ::testing::ValuesIn(mate_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ThinkTest, LongerMateIsAnnouncedNotRecorded) {
+    // Kg6 Kg8 Ra8#: the engine mates on its second move.
+    setup_board(VARIANT_NORMAL, "7k/8/5K2/8/8/8/8/R7 w - - 0 1");
+    SilentInput silent;
+    xboard_mode = post_mode = 1;
+    fixed_time = 3000;
+    testing::internal::CaptureStdout();
+    think();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(root_score, MATE_SCORE - 4);
+    EXPECT_EQ(game_result, RESULT_NONE);
+    EXPECT_NE(out.find("tellics kibitz Mate in 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("tellics whisper d5 +9999.96 "), std::string::npos) << out;
+}
+
+struct OverCase {
+    const char* name;
+    const char* fen;
+    int32_t result;
+};
+
+void PrintTo(const OverCase& c, std::ostream* os) { *os << c.name; }
+
+const OverCase over_cases[] = {
+    {"white_mated", "6k1/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", RESULT_BLACK_WINS},
+    {"black_mated", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", RESULT_WHITE_WINS},
+    {"stalemate", "k7/8/1Q6/8/8/8/8/7K b - - 0 1", RESULT_STALEMATE},
+};
+
+class GameOverAtRoot : public ThinkTest, public ::testing::WithParamInterface<OverCase> {};
+
+TEST_P(GameOverAtRoot, NoMoveAndTheResult) {
+    setup_board(VARIANT_NORMAL, GetParam().fen);
+    testing::internal::CaptureStdout();
+    const Move m = think();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(same_move(m, zero_move));
+    EXPECT_EQ(game_result, GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, GameOverAtRoot, ::testing::ValuesIn(over_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ThinkTest, RepeatedRootPositionIsADraw) {
+    setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K2R w - - 0 1");
+    for (const char* m : {"h1h2", "e8d8", "h2h1", "d8e8", "h1h2", "e8d8", "h2h1", "d8e8"}) play_game_move(m);
+    testing::internal::CaptureStdout();
+    const Move m = think();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(same_move(m, zero_move));
+    EXPECT_EQ(game_result, RESULT_REPETITION);
+}
+
+struct BudgetCase {
+    const char* name;
+    int32_t pondering, fixed, go_fast;
+    int32_t expected;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+// Level 40 moves in 5 minutes allocates 650.
+const BudgetCase budget_cases[] = {
+    {"allocated", 0, 0, 0, 650},
+    {"fixed_time", 0, 37, 0, 37},
+    {"go_fast_caps_allocation", 0, 0, 1, 70},
+    {"go_fast_leaves_fixed_time", 0, 500, 1, 500},
+    {"background", 1, 37, 1, 999999},
+};
+
+class BudgetChoice : public ThinkTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(BudgetChoice, TimeForMove) {
+    const BudgetCase& c = GetParam();
+    setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
+    pondering = c.pondering;
+    fixed_time = c.fixed;
+    go_fast = c.go_fast;
+    testing::internal::CaptureStdout();
+    think();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(time_for_move, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, BudgetChoice, ::testing::ValuesIn(budget_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ThinkTest, BankKeepsWhatTheMoveDidNotUse) {
+    setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
+    fixed_time = 3000;
+    increment = 2;
+    testing::internal::CaptureStdout();
+    think();
+    testing::internal::GetCapturedStdout();
+    // The mate ends the think long before its 30 seconds.
+    EXPECT_GT(time_bank, 3000 - 100 + 200);
+    EXPECT_LE(time_bank, 3000 + 200);
+}
+
+struct SitCase {
+    const char* name;
+    int32_t partner_dead;
+    const char* said;
+};
+
+void PrintTo(const SitCase& c, std::ostream* os) { *os << c.name; }
+
+const SitCase sit_cases[] = {
+    {"tells_partner", 0, "tellics ptell I'll have to sit...(dead)\n"},
+    {"resigns_when_partner_lost", 1, "tellics kibitz Both players dead...resigning...\ntellics resign\n"},
+};
+
+class BughouseSit : public ThinkTest, public ::testing::WithParamInterface<SitCase> {};
+
+TEST_P(BughouseSit, MatedWhateverIsPlayed) {
+    // Every white move allows ...Ra8 mate.
+    setup_board(VARIANT_BUGHOUSE, "4r3/8/8/8/8/8/2k4P/K7 w - - 0 1");
+    partner_dead = GetParam().partner_dead;
+    fixed_time = 30;
+    testing::internal::CaptureStdout();
+    const Move m = think();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(same_move(m, zero_move));
+    EXPECT_EQ(partner_sit, 1);
+    EXPECT_NE(out.find(GetParam().said), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Partner, BughouseSit, ::testing::ValuesIn(sit_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ThinkTest, RootSearchLeavesThePositionAsItWas) {
+    setup_board(VARIANT_CRAZYHOUSE, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1",
+                "holding [P] [P]");
+    const Position before = pos;
+    testing::internal::CaptureStdout();
+    const Move m = think();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(same_move(m, zero_move));
+    EXPECT_EQ(pos.hash, before.hash);
+    EXPECT_EQ(pos.hold_hash, before.hold_hash);
+    EXPECT_EQ(pos.ep_square, before.ep_square);
+    EXPECT_EQ(pos.material_sum, before.material_sum);
+    for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
+}
+
+}  // namespace

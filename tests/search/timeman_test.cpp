@@ -1,0 +1,100 @@
+// Time for a move under each kind of control: sudden death with and without
+// increment and clock comparison, moves per control with the time bank,
+// and the bughouse tables.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "bughouse/partner.h"
+#include "search/timeman.h"
+#include "shell/game.h"
+
+namespace {
+
+struct ClockCase {
+    const char* name;
+    Variant variant;
+    int32_t xboard;
+    int32_t moves_per_control, base_minutes, base_seconds, increment;
+    int32_t time_left, opp_time_left, time_bank;
+    int32_t move_number, root_moves, go_fast;
+    int32_t expected;
+    int32_t bank_after;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr Variant N = VARIANT_NORMAL, S = VARIANT_SUICIDE, B = VARIANT_BUGHOUSE;
+
+// name, variant, xboard, control, minutes, seconds, increment, T, O, bank,
+// half-moves, root moves, go_fast, budget, bank after
+const ClockCase clock_cases[] = {
+    {"control_even_share", N, 0, 40, 5, 0, 0, 30000, 0, 0, 0, 20, 0, 650, 0},
+    {"control_spends_two_thirds_of_bank", N, 0, 40, 5, 0, 0, 30000, 0, 300, 0, 20, 0, 850, 100},
+    {"control_negative_bank", N, 0, 40, 5, 0, 0, 30000, 0, -300, 0, 20, 0, 450, -100},
+    {"control_with_seconds", N, 0, 30, 2, 30, 0, 15000, 0, 0, 0, 20, 0, 400, 0},
+    {"control_too_short_gives_nothing", N, 0, 60, 1, 0, 0, 6000, 0, 0, 0, 20, 0, 0, 0},
+    {"sudden_death_increment_spent", N, 1, 0, 2, 0, 12, 12000, 12000, 0, 0, 20, 0, 1800, 0},
+    {"sudden_death_behind_on_time", N, 1, 0, 5, 0, 0, 20000, 30000, 0, 0, 20, 0, 500, 0},
+    {"sudden_death_slightly_behind", N, 1, 0, 5, 0, 0, 28000, 30000, 0, 0, 20, 0, 1120, 0},
+    {"sudden_death_clocks_ignored_interactive", N, 0, 0, 5, 0, 0, 20000, 30000, 0, 0, 20, 0, 1000, 0},
+    {"sudden_death_well_ahead", N, 1, 0, 10, 0, 0, 60000, 40000, 0, 0, 20, 0, 6000, 0},
+    {"sudden_death_ahead", N, 1, 0, 10, 0, 0, 60000, 52000, 0, 0, 20, 0, 4000, 0},
+    {"sudden_death_two_thirds_of_increment", N, 0, 0, 1, 0, 10, 1200, 0, 0, 0, 20, 0, 726, 0},
+    {"sudden_death_no_room_for_increment", N, 0, 0, 1, 0, 10, 700, 0, 0, 0, 20, 0, 35, 0},
+    {"suicide_divides_by_less", S, 1, 0, 5, 0, 0, 20000, 30000, 0, 0, 20, 0, 666, 0},
+    {"bughouse_opening_moves", B, 0, 0, 5, 0, 0, 6000, 0, 0, 4, 20, 0, 15, 0},
+    {"bughouse_after_ten_half_moves", B, 0, 0, 5, 0, 0, 6000, 0, 0, 10, 20, 0, 25, 0},
+    {"bughouse_go_fast_halves", B, 0, 0, 5, 0, 0, 6000, 0, 0, 10, 20, 1, 12, 0},
+    {"bughouse_late_by_move_count", B, 0, 0, 5, 0, 0, 6000, 0, 0, 45, 37, 0, 70, 0},
+    {"bughouse_low_clock_overrides", B, 0, 0, 5, 0, 0, 250, 0, 0, 45, 37, 0, 20, 0},
+    {"bughouse_clock_under_20s", B, 0, 0, 5, 0, 0, 1500, 0, 0, 4, 20, 0, 50, 0},
+    {"bughouse_increment_share", B, 0, 0, 2, 0, 2, 450, 0, 0, 10, 20, 0, 80, 0},
+    {"bughouse_whole_increment", B, 0, 0, 2, 0, 2, 1000, 0, 0, 10, 20, 0, 200, 0},
+    {"bughouse_increment_clock_nearly_gone", B, 0, 0, 2, 0, 2, 199, 0, 0, 10, 20, 0, 5, 0},
+    {"bughouse_banks_under_control", B, 0, 40, 5, 0, 0, 6000, 0, 300, 10, 20, 0, 25, 100},
+};
+
+class AllocateTime : public ::testing::TestWithParam<ClockCase> {
+protected:
+    void TearDown() override {
+        reset_clock_settings();
+        xboard_mode = 0;
+        go_fast = 0;
+        variant = VARIANT_BUGHOUSE;
+        pos.move_number = 0;
+    }
+};
+
+TEST_P(AllocateTime, BudgetAndBank) {
+    const ClockCase& c = GetParam();
+    variant = c.variant;
+    xboard_mode = c.xboard;
+    moves_per_control = c.moves_per_control;
+    base_minutes = c.base_minutes;
+    base_seconds = c.base_seconds;
+    increment = c.increment;
+    time_left = c.time_left;
+    opp_time_left = c.opp_time_left;
+    time_bank = c.time_bank;
+    pos.move_number = c.move_number;
+    gen_count = c.root_moves;
+    go_fast = c.go_fast;
+    EXPECT_EQ(allocate_time(), c.expected);
+    EXPECT_EQ(time_bank, c.bank_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, AllocateTime, ::testing::ValuesIn(clock_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ElapsedCs, WholeSecondsPlusTruncatedMilliseconds) {
+    const WallClock now = read_wall_clock();
+    search_start = {now.seconds - 3, now.millis};
+    const int32_t e = elapsed_cs();
+    EXPECT_GE(e, 300);
+    EXPECT_LE(e, 301);
+}
+
+}  // namespace
