@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "book/binbook.h"
 #include "book/learn.h"
 #include "book/textbook.h"
 #include "bughouse/partner.h"
@@ -243,8 +244,10 @@ Move think() {
     if (book_ply < BOOK_PLY_LIMIT && !analyzing && !pondering) {
         Move book = probe_text_book();
         pos.ep_square = saved_ep;
-        // The binary book is asked here once its reader exists:
-        // if (book.target == 0) { book = probe_binary_book(); pos.ep_square = saved_ep; }
+        if (book.target == 0) {
+            book = probe_binary_book();
+            pos.ep_square = saved_ep;
+        }
         if (book.target != 0) {
             // A bughouse game with increment thinks anyway: the search may
             // find that the engine must sit.

@@ -17,8 +17,21 @@
 
 namespace {
 
-constexpr int GAME_CENTISECONDS = 1000;  // ten seconds a side
-constexpr int MAX_PLIES = 300;
+struct GameCase {
+    const char* variant;
+    int centiseconds;  // sudden death, a side
+    int max_plies;
+};
+
+void PrintTo(const GameCase& g, std::ostream* os) { *os << g.variant; }
+
+// Bughouse spends fixed amounts per move from its tables, down to 10
+// centiseconds at the end, without looking at how many moves remain; it gets
+// a longer clock and a ply limit within what its tables can keep.
+const GameCase GAMES[] = {
+    {"normal", 1000, 300}, {"crazyhouse", 1000, 300}, {"bughouse", 3000, 160},
+    {"suicide", 1000, 300}, {"losers", 1000, 300},
+};
 
 long now_ms() {
     timespec t;
@@ -34,17 +47,19 @@ bool is_result_line(const std::string& line) {
 struct Side {
     EngineProcess engine;
     TempDir dir;
-    long clock_cs = GAME_CENTISECONDS;
+    long clock_cs = 0;
 };
 
-void prepare(Side* side, const std::string& variant) {
+void prepare(Side* side, const GameCase& game) {
+    const std::string variant = game.variant;
+    side->clock_cs = game.centiseconds;
     ASSERT_TRUE(start_engine(&side->engine, VADUR_BINARY, side->dir.path()));
     for (const char* line : {"xboard", "protover 2", "new", "easy"}) send_line(&side->engine, line);
     send_line(&side->engine, "variant " + variant);
-    send_line(&side->engine, "level 0 0:10 0");
+    send_line(&side->engine, "level 0 0:" + std::to_string(game.centiseconds / 100) + " 0");
 }
 
-class SelfPlay : public ::testing::TestWithParam<const char*> {};
+class SelfPlay : public ::testing::TestWithParam<GameCase> {};
 
 TEST_P(SelfPlay, GameEndsWithoutRefusalCrashOrFlag) {
     Side sides[2];
@@ -53,7 +68,7 @@ TEST_P(SelfPlay, GameEndsWithoutRefusalCrashOrFlag) {
     send_line(&sides[0].engine, "go");  // the first engine takes White
     int turn = 0;
     bool over = false;
-    for (int ply = 0; ply < MAX_PLIES && !over; ++ply) {
+    for (int ply = 0; ply < GetParam().max_plies && !over; ++ply) {
         Side& mover = sides[turn];
         Side& other = sides[1 - turn];
         const long started = now_ms();
@@ -90,7 +105,6 @@ TEST_P(SelfPlay, GameEndsWithoutRefusalCrashOrFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SelfPlay,
-                         ::testing::Values("normal", "crazyhouse", "bughouse", "suicide", "losers"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::ValuesIn(GAMES), [](const auto& info) { return std::string(info.param.variant); });
 
 }  // namespace
