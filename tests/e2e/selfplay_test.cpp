@@ -39,9 +39,11 @@ long now_ms() {
     return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
+// A bughouse engine that is lost sits and waits for its partner's pieces:
+// without a partner board that ends the game here.
 bool is_result_line(const std::string& line) {
     return line.rfind("1-0 {", 0) == 0 || line.rfind("0-1 {", 0) == 0 || line.rfind("1/2-1/2 {", 0) == 0 ||
-           line == "tellics resign";
+           line == "tellics resign" || line.rfind("tellics ptell I'll have to sit", 0) == 0;
 }
 
 struct Side {
