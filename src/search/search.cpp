@@ -109,6 +109,23 @@ int32_t horizon(int32_t alpha, int32_t beta) {
 // having no move at all as a win.
 inline bool no_move_wins() { return variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS; }
 
+// Applies a table result to the window: true when the stored score answers
+// the node outright, otherwise the bound narrows alpha or beta.
+bool table_bound_settles(int32_t result, int32_t score, int32_t* alpha, int32_t* beta) {
+    switch (result) {
+        case TT_EXACT: return true;
+        case TT_UPPER:
+            if (score <= *alpha) return true;
+            if (score < *beta) *beta = score;
+            return false;
+        case TT_LOWER:
+            if (score >= *beta) return true;
+            if (score > *alpha) *alpha = score;
+            return false;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 void update_pv(const Move& m) {
@@ -145,18 +162,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     {
         int32_t score = 0, best = 0, flag = 0;
         const int32_t r = tt_probe(depth, &score, &best, &flag);
-        switch (r) {
-            case TT_EXACT: return score;
-            case TT_UPPER:
-                if (score <= alpha) return score;
-                if (score < beta) beta = score;
-                break;
-            case TT_LOWER:
-                if (score >= beta) return score;
-                if (score > alpha) alpha = score;
-                break;
-            default: break;
-        }
+        if (table_bound_settles(r, score, &alpha, &beta)) return score;
         if (r != TT_MISS) {
             hash_move = best == NO_BEST_MOVE ? -1 : best;
             threat = flag;
@@ -318,18 +324,7 @@ int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
     {
         int32_t score = 0, best = 0;
         const int32_t r = qhash_probe(&score, &best);
-        switch (r) {
-            case TT_EXACT: return score;
-            case TT_UPPER:
-                if (score <= alpha) return score;
-                if (score < beta) beta = score;
-                break;
-            case TT_LOWER:
-                if (score >= beta) return score;
-                if (score > alpha) alpha = score;
-                break;
-            default: break;
-        }
+        if (table_bound_settles(r, score, &alpha, &beta)) return score;
         if (r != TT_MISS) hash_move = best;
     }
 

@@ -68,7 +68,16 @@ void start_crazyhouse_rules() {
     refresh_hash();
 }
 
-void reset_ratings() { own_rating = opp_rating = 2000; }
+// What "new" and "reset" share: the engine takes Black in a fresh record.
+void start_game_as_black() {
+    force_mode = 0;
+    fixed_time = 0;
+    root_black = 0;
+    engine_side = 0;
+    start_new_record();
+    book_learn_hash = 0;
+    own_rating = opp_rating = 2000;
+}
 
 void command_new() {
     if (xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
@@ -83,16 +92,10 @@ void command_new() {
         tt_clear();
         load_text_book();
     }
-    force_mode = 0;
     partner_sit = 0;
     go_fast = partner_dead = piece_wait = 0;
     forced_win_announced = 0;
-    fixed_time = 0;
-    root_black = 0;
-    engine_side = 0;
-    start_new_record();
-    book_learn_hash = 0;
-    reset_ratings();
+    start_game_as_black();
     drop_mate_monitor(1);
     restore_hand_values();
 }
@@ -101,13 +104,7 @@ void command_reset() {
     start_crazyhouse_rules();
     tt_clear();
     load_text_book();
-    force_mode = 0;
-    fixed_time = 0;
-    root_black = 0;
-    engine_side = 0;
-    start_new_record();
-    book_learn_hash = 0;
-    reset_ratings();
+    start_game_as_black();
 }
 
 void command_xboard() {
