@@ -1,7 +1,5 @@
 #include "support/temp_dir.h"
 
-#include "support/engine_process.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/engine_process.h"
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/vadur-test-XXXXXX";
