@@ -3,7 +3,11 @@
 a reference engine (run as a black box over UCI) finds a clearly best move.
 
 Input lines: "name|FEN" (FEN without move counters). Output: EPD lines with
-"bm" in the engine's own algebraic notation (converted by uci_to_san)."""
+"bm" in the engine's own algebraic notation (converted by uci_to_san).
+
+    g++ -std=c++20 -O2 -Isrc tools/uci_to_san.cpp build/libvadur_core.a -lgdbm -o uci_to_san
+    tools/check_suite.py /usr/games/stockfish ./uci_to_san < candidates > suite.epd
+"""
 import subprocess
 import sys
 

@@ -1,6 +1,7 @@
 // Reads lines "FEN|move move ..." (moves in coordinate notation) and prints
 // each move in algebraic notation, as the engine writes it, one line per
-// input line; "ILLEGAL" when the side not to move stands in check. Used to write the solutions of test suites.
+// input line; "ILLEGAL" when the side not to move stands in check. Used to
+// write the solutions of test suites.
 #include <cstdio>
 #include <cstring>
 #include <string>
