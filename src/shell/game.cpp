@@ -15,6 +15,7 @@
 #include "search/think.h"
 #include "search/tt.h"
 #include "shell/interpreter.h"
+#include "shell/poll.h"
 
 int32_t xboard_mode = 0;
 int32_t post_mode = 0;
@@ -45,7 +46,7 @@ UndoRecord game_undo[MAX_GAME_MOVES];
 int32_t read_input_line(char* line) {
     int c;
     int32_t n = 0;
-    while ((c = std::getchar()) != EOF && c != '\n')
+    while ((c = read_input_char()) != EOF && c != '\n')
         if (n < INPUT_LINE_MAX) line[n++] = static_cast<char>(c);
     if (n > 0 && line[n - 1] == '\r') --n;
     line[n] = '\0';

@@ -11,21 +11,12 @@
 #include "search/timeman.h"
 #include "shell/game.h"
 
+int32_t pushed_input = -1;
 int32_t poll_initialised = 0;
 int32_t input_handle = STDIN_FILENO;
 int32_t input_is_console = 0;
 
 namespace {
-
-// A character pushed back by an earlier poll waits in the stream, where the
-// kernel cannot see it; it must be decided on again, not read past.
-bool stream_holds_input() {
-#if defined(__GLIBC__)
-    return stdin->_IO_read_ptr < stdin->_IO_read_end;
-#else
-    return false;
-#endif
-}
 
 // A terminal reports input only once its line is complete, so one test
 // serves terminals, pipes and files (which always read as ready).
@@ -43,7 +34,7 @@ int32_t decide(int c) {
                     iteration_depth);
         return 0;
     }
-    std::ungetc(c, stdin);  // no effect at the end of input
+    if (c != EOF) pushed_input = c;  // the end of input cannot be given back
     if (pondering) return 1;
     // There the engine finishes its own move before reading, so that partner
     // talk does not cut its thinking short.
@@ -61,6 +52,14 @@ int32_t input_pending() {
         input_handle = STDIN_FILENO;
         input_is_console = isatty(input_handle) ? 1 : 0;
     }
-    if (!stream_holds_input() && !kernel_holds_input()) return 0;
-    return decide(std::getc(stdin));
+    // A character given back by an earlier poll is decided on again.
+    if (pushed_input < 0 && !kernel_holds_input()) return 0;
+    return decide(read_input_char());
+}
+
+int read_input_char() {
+    if (pushed_input < 0) return std::getchar();
+    const int c = pushed_input;
+    pushed_input = -1;
+    return c;
 }
