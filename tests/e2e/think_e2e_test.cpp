@@ -1,0 +1,419 @@
+// The engine thinking over pipes, in live conversations: what a think
+// prints and in what order, that its moves are legal and come within their
+// time, and how waiting input cuts a search short (or does not).
+//
+// Timing bounds carry a fixed slack for process overhead and a loaded
+// machine: the engine reads the clock and the input only every few thousand
+// nodes, and the test itself may be scheduled late.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr long SLACK_MS = 1000;
+// Long enough for any think these tests expect to finish.
+constexpr int PATIENCE_MS = 15000;
+
+long now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Interactive output runs on after the prompts printed before each line read.
+std::string without_prompts(std::string s) {
+    while (starts_with(s, "Vadur: ")) s.erase(0, 7);
+    return s;
+}
+
+// "%2d %7ld %5ld %8ld  " and then the moves: depth, score, time, nodes.
+bool is_thinking_line(const std::string& s) {
+    int depth = 0, used = 0;
+    long score = 0, cs = 0, nodes = 0;
+    if (std::sscanf(s.c_str(), "%d %ld %ld %ld%n", &depth, &score, &cs, &nodes, &used) != 4) return false;
+    return depth >= 1 && s.compare(static_cast<size_t>(used), 2, "  ") == 0;
+}
+
+bool is_result_line(const std::string& s) {
+    return starts_with(s, "1-0 {") || starts_with(s, "0-1 {") || starts_with(s, "1/2-1/2 {");
+}
+
+struct Live {
+    EngineProcess proc;
+    TempDir dir;
+    std::vector<std::string> out;  // every line read so far
+    std::string transcript;
+};
+
+void say(Live* e, const std::string& line) {
+    send_line(&e->proc, line);
+    e->transcript += "> " + line + "\n";
+}
+
+void launch(Live* e, std::initializer_list<std::string> lines) {
+    ASSERT_TRUE(start_engine(&e->proc, VADUR_BINARY, e->dir.path()));
+    for (const std::string& l : lines) say(e, l);
+}
+
+// Reads until a line satisfies `want`; its index in e->out, or -1 when none
+// came within `timeout_ms`.
+int wait_for(Live* e, const std::function<bool(const std::string&)>& want, long timeout_ms) {
+    const long deadline = now_ms() + timeout_ms;
+    std::string line;
+    for (long left; (left = deadline - now_ms()) > 0;) {
+        if (!read_engine_line(&e->proc, &line, static_cast<int>(left))) break;
+        e->out.push_back(line);
+        e->transcript += "< " + line + "\n";
+        if (want(line)) return static_cast<int>(e->out.size()) - 1;
+    }
+    return -1;
+}
+
+int wait_for_line(Live* e, const std::string& text, long timeout_ms) {
+    return wait_for(e, [&](const std::string& l) { return l == text; }, timeout_ms);
+}
+
+int wait_for_move(Live* e, long timeout_ms) {
+    return wait_for(e, [](const std::string& l) { return starts_with(l, "move "); }, timeout_ms);
+}
+
+bool seen_since(const Live& e, size_t from, const std::function<bool(const std::string&)>& what) {
+    for (size_t i = from; i < e.out.size(); ++i)
+        if (what(e.out[i])) return true;
+    return false;
+}
+
+void finish(Live* e) {
+    say(e, "quit");
+    const int status = stop_engine(&e->proc, 5000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << e->transcript;
+}
+
+// A second engine, in force mode, takes the move or refuses it.
+bool accepted_by_fresh_engine(const std::string& variant, const std::string& move) {
+    Live judge;
+    launch(&judge, {"xboard", "variant " + variant, "force", move, "ping 1"});
+    const bool answered = wait_for_line(&judge, "pong 1", PATIENCE_MS) >= 0;
+    const bool refused = seen_since(judge, 0, [](const std::string& l) { return starts_with(l, "Illegal move"); });
+    finish(&judge);
+    return answered && !refused;
+}
+
+// ---------------------------------------------------------------------------
+// "go" in the initial position: phase line, thinking lines, the statistics
+// block and the move, each mode with its own move line.
+
+struct GoCase {
+    const char* name;
+    bool xboard;
+    const char* variant;  // what the judging engine is told
+    std::vector<std::string> setup;
+};
+
+void PrintTo(const GoCase& c, std::ostream* os) { *os << c.name; }
+
+const GoCase GO_CASES[] = {
+    // Interactive play stays in the start-up variant; "d" keeps diagrams out.
+    {"interactive", false, "bughouse", {"d", "st 1", "go"}},
+    {"xboard", true, "normal", {"xboard", "variant normal", "st 1", "go"}},
+};
+
+const char* const STATISTICS[] = {
+    "Nodes: ",           "NPS: ",          "ECacheProbes : ",   "TTStores : ",
+    "NTries : ",         "DeltaTries : ",  "Check extensions: ", "Move ordering : ",
+    "Material score: 0   Eval : ",         "Hash : ",
+};
+
+class ThinkE2EGo : public ::testing::TestWithParam<GoCase> {};
+
+TEST_P(ThinkE2EGo, PhaseStatisticsThenALegalMove) {
+    const GoCase& c = GetParam();
+    Live e;
+    launch(&e, {});
+    for (const std::string& l : c.setup) say(&e, l);
+
+    const int hash = wait_for(&e, [](const std::string& l) { return starts_with(l, "Hash : "); }, PATIENCE_MS);
+    ASSERT_GE(hash, 10) << e.transcript;
+    // Interactive mode sets the move off with an empty line.
+    const int move_at = wait_for(&e, [](const std::string& l) { return !l.empty(); }, PATIENCE_MS);
+    ASSERT_GE(move_at, 0) << e.transcript;
+    std::string move = e.out[static_cast<size_t>(move_at)];
+    if (c.xboard) {
+        ASSERT_EQ(move_at, hash + 1) << e.transcript;
+        ASSERT_TRUE(starts_with(move, "move ")) << e.transcript;
+        move.erase(0, 5);
+    } else {
+        ASSERT_EQ(move_at, hash + 2) << e.transcript;
+    }
+
+    const int first_stat = hash - 9;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(starts_with(e.out[static_cast<size_t>(first_stat + i)], STATISTICS[i]))
+            << "statistics line " << i << "\n" << e.transcript;
+    EXPECT_EQ(e.out[static_cast<size_t>(first_stat - 1)], "") << e.transcript;
+
+    // Between the phase line and the statistics only thinking lines and the
+    // note of the position stored for learning.
+    int phase = -1;
+    for (int i = 0; i < first_stat - 1; ++i)
+        if (without_prompts(e.out[static_cast<size_t>(i)]) == "Opening phase.") phase = i;
+    ASSERT_GE(phase, 0) << e.transcript;
+    for (int i = phase + 1; i < first_stat - 1; ++i) {
+        const std::string& l = e.out[static_cast<size_t>(i)];
+        EXPECT_TRUE(is_thinking_line(l) || starts_with(l, "Learning score: ")) << l;
+    }
+
+    finish(&e);
+    EXPECT_TRUE(accepted_by_fresh_engine(c.variant, move)) << "move " << move << "\n" << e.transcript;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ThinkE2EGo, ::testing::ValuesIn(GO_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Fixed time per move, and a forced reply that needs no time at all; both
+// measured from "go" to the move line.
+
+struct BudgetCase {
+    const char* name;
+    std::vector<std::string> setup;
+    long min_ms, max_ms;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+const BudgetCase BUDGETS[] = {
+    // No new iteration after two thirds of the second, none cut before it.
+    {"one_second", {"xboard", "variant normal", "st 1"}, 500, 1000 + SLACK_MS},
+    {"single_reply", {"xboard", "variant normal", "st 30", "setboard k7/8/8/8/8/5n1n/5P1P/6BK w - - 0 1"}, 0,
+     SLACK_MS},
+};
+
+class ThinkE2ETime : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(ThinkE2ETime, MoveArrivesWithinItsBudget) {
+    const BudgetCase& c = GetParam();
+    Live e;
+    launch(&e, {});
+    for (const std::string& l : c.setup) say(&e, l);
+    say(&e, "ping 1");
+    ASSERT_GE(wait_for_line(&e, "pong 1", PATIENCE_MS), 0) << e.transcript;
+    const long sent = now_ms();
+    say(&e, "go");
+    ASSERT_GE(wait_for_move(&e, PATIENCE_MS), 0) << e.transcript;
+    const long took = now_ms() - sent;
+    EXPECT_GE(took, c.min_ms) << e.transcript;
+    EXPECT_LE(took, c.max_ms) << e.transcript;
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, ThinkE2ETime, ::testing::ValuesIn(BUDGETS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two seconds a side, sudden death, the engine playing both sides: no move
+// takes more than a tenth of the clock it was given (the share when well
+// ahead of the opponent's clock), and no clock falls.
+TEST(ThinkE2ETime, SuddenDeathClockIsKept) {
+    Live e;
+    launch(&e, {"xboard", "variant normal", "level 0 0:02 0"});
+    long clock_ms[2] = {2000, 2000};
+    for (int ply = 0; ply < 12; ++ply) {
+        long& mine = clock_ms[ply % 2];
+        const long theirs = clock_ms[1 - ply % 2];
+        say(&e, "time " + std::to_string(mine / 10));
+        say(&e, "otim " + std::to_string(theirs / 10));
+        const long sent = now_ms();
+        say(&e, "go");
+        ASSERT_GE(wait_for_move(&e, PATIENCE_MS), 0) << e.transcript;
+        const long took = now_ms() - sent;
+        EXPECT_LE(took, mine / 10 + SLACK_MS) << "ply " << ply << "\n" << e.transcript;
+        mine -= took;
+        ASSERT_GT(mine, 0) << "flag fell at ply " << ply << "\n" << e.transcript;
+    }
+    EXPECT_FALSE(seen_since(e, 0, is_result_line)) << e.transcript;
+    finish(&e);
+}
+
+// ---------------------------------------------------------------------------
+// A line arriving during the engine's own search: "?" always moves at once;
+// any other line stops it in normal chess, but crazyhouse and bughouse
+// finish the move first. Either way the line is answered after the move.
+
+struct InputCase {
+    const char* name;
+    const char* variant;
+    int seconds;  // "st"
+    const char* line;
+    long min_ms, max_ms;  // from "go" to the move
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr long SEND_AFTER_MS = 500;
+
+const InputCase INPUTS[] = {
+    {"move_now_normal", "normal", 30, "?", SEND_AFTER_MS, 5000},
+    {"move_now_crazyhouse", "crazyhouse", 30, "?", SEND_AFTER_MS, 5000},
+    {"ping_stops_normal", "normal", 30, "ping 5", SEND_AFTER_MS, 5000},
+    // Kept to the end: at least the two thirds after which no iteration starts.
+    {"ping_waits_crazyhouse", "crazyhouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"ping_waits_bughouse", "bughouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+};
+
+class ThinkE2EInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(ThinkE2EInput, LineDuringTheSearch) {
+    const InputCase& c = GetParam();
+    Live e;
+    launch(&e, {"xboard", std::string("variant ") + c.variant, "st " + std::to_string(c.seconds), "ping 1"});
+    ASSERT_GE(wait_for_line(&e, "pong 1", PATIENCE_MS), 0) << e.transcript;
+    const long sent = now_ms();
+    say(&e, "go");
+    usleep(SEND_AFTER_MS * 1000);
+    say(&e, c.line);
+    const int move = wait_for_move(&e, PATIENCE_MS);
+    const long took = now_ms() - sent;
+    ASSERT_GE(move, 0) << e.transcript;
+    EXPECT_GE(took, c.min_ms) << e.transcript;
+    EXPECT_LE(took, c.max_ms) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return l == "pong 5"; })) << e.transcript;
+    if (std::string(c.line) == "ping 5") {
+        EXPECT_GE(wait_for_line(&e, "pong 5", 3000), 0) << e.transcript;
+    }
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ThinkE2EInput, ::testing::ValuesIn(INPUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Thinking on the opponent's time ends with any line, in every variant: a
+// ping is answered at once, and the opponent's move gets a reply within the
+// engine's own time.
+
+class ThinkE2EPonder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ThinkE2EPonder, LineStopsThePonderSearch) {
+    Live e;
+    launch(&e, {"xboard", std::string("variant ") + GetParam(), "post", "st 1", "go"});
+    const int move = wait_for_move(&e, PATIENCE_MS);
+    ASSERT_GE(move, 0) << e.transcript;
+    // Its thinking lines show that the ponder search is under way.
+    ASSERT_GE(wait_for(&e, is_thinking_line, PATIENCE_MS), 0) << e.transcript;
+
+    long sent = now_ms();
+    say(&e, "ping 7");
+    ASSERT_GE(wait_for_line(&e, "pong 7", PATIENCE_MS), 0) << e.transcript;
+    EXPECT_LE(now_ms() - sent, SLACK_MS) << e.transcript;
+
+    ASSERT_GE(wait_for(&e, is_thinking_line, PATIENCE_MS), 0) << e.transcript;
+    const size_t before_reply = e.out.size();
+    sent = now_ms();
+    say(&e, "g8f6");
+    ASSERT_GE(wait_for_move(&e, PATIENCE_MS), 0) << e.transcript;
+    EXPECT_LE(now_ms() - sent, 1000 + SLACK_MS) << e.transcript;
+    EXPECT_FALSE(seen_since(e, before_reply, [](const std::string& l) { return starts_with(l, "Illegal move"); }))
+        << e.transcript;
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ThinkE2EPonder, ::testing::Values("normal", "crazyhouse"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ---------------------------------------------------------------------------
+// Mates: one found with the move played ends the game, announced by the
+// result line after the move (the kibitz is only for games still running);
+// a longer one is kibitzed and the game goes on.
+
+struct MateCase {
+    const char* name;
+    const char* fen;
+    const char* move;     // nullptr: more than one move mates as fast
+    const char* kibitz;   // nullptr: none
+    const char* result;   // nullptr: the game goes on
+};
+
+void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name; }
+
+const MateCase MATES[] = {
+    {"in_one_white", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "a1a8", nullptr, "1-0 {White Mates}"},
+    {"in_one_black", "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "a8a1", nullptr, "0-1 {Black Mates}"},
+    {"in_two", "7k/8/5K2/8/8/8/1R6/8 w - - 0 1", nullptr, "tellics kibitz Mate in 2", nullptr},
+};
+
+class ThinkE2EMate : public ::testing::TestWithParam<MateCase> {};
+
+TEST_P(ThinkE2EMate, FoundAndAnnounced) {
+    const MateCase& c = GetParam();
+    Live e;
+    launch(&e, {"xboard", "variant normal", "force", "post", "st 20", std::string("setboard ") + c.fen});
+    const long sent = now_ms();
+    say(&e, "go");
+    const int move = wait_for_move(&e, PATIENCE_MS);
+    ASSERT_GE(move, 0) << e.transcript;
+    // A mate inside the searched depth ends the deepening long before the time.
+    EXPECT_LE(now_ms() - sent, 5000) << e.transcript;
+    if (c.move) {
+        EXPECT_EQ(e.out[static_cast<size_t>(move)], std::string("move ") + c.move) << e.transcript;
+    }
+    const auto kibitz = [](const std::string& l) { return starts_with(l, "tellics kibitz Mate in"); };
+    if (c.kibitz) {
+        EXPECT_TRUE(seen_since(e, 0, [&](const std::string& l) { return l == c.kibitz; })) << e.transcript;
+    } else {
+        EXPECT_FALSE(seen_since(e, 0, kibitz)) << e.transcript;
+    }
+
+    say(&e, "ping 3");
+    ASSERT_GE(wait_for_line(&e, "pong 3", PATIENCE_MS), 0) << e.transcript;
+    if (c.result) {
+        ASSERT_GT(e.out.size(), static_cast<size_t>(move + 1));
+        EXPECT_EQ(e.out[static_cast<size_t>(move + 1)], c.result) << e.transcript;
+    } else {
+        EXPECT_FALSE(seen_since(e, static_cast<size_t>(move), is_result_line)) << e.transcript;
+    }
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ThinkE2EMate, ::testing::ValuesIn(MATES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Analysis thinks until "exit", answers "." with a status line on the way,
+// never plays a move, and leaves the program running.
+
+TEST(ThinkE2EAnalysis, RunsUntilExitAndTheProgramGoesOn) {
+    Live e;
+    launch(&e, {"xboard", "variant normal", "post", "analyze"});
+    ASSERT_GE(wait_for(&e, is_thinking_line, PATIENCE_MS), 0) << e.transcript;
+    say(&e, ".");
+    ASSERT_GE(wait_for(&e, [](const std::string& l) { return starts_with(l, "stat01: "); }, PATIENCE_MS), 0)
+        << e.transcript;
+    say(&e, "exit");
+    const long sent = now_ms();
+    say(&e, "ping 9");
+    ASSERT_GE(wait_for_line(&e, "pong 9", PATIENCE_MS), 0) << e.transcript;
+    EXPECT_LE(now_ms() - sent, SLACK_MS) << e.transcript;
+
+    // Nothing thinks any more.
+    const size_t after = e.out.size();
+    wait_for(&e, [](const std::string&) { return false; }, 500);
+    EXPECT_FALSE(seen_since(e, after, is_thinking_line)) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return starts_with(l, "move "); })) << e.transcript;
+    finish(&e);
+}
+
+}  // namespace
