@@ -1,5 +1,6 @@
 #include "board/attacks.h"
 
+#include "board/makemove.h"
 #include "board/position.h"
 
 namespace {
@@ -62,6 +63,26 @@ int32_t last_move_legal(const Move* list, int i) {
         default:
             return 0;
     }
+}
+
+int32_t move_is_legal(const Move* list, int i) {
+    make_move(list, i);
+    const int32_t legal = last_move_legal(list, i);
+    unmake_move(list, i);
+    return legal;
+}
+
+int32_t has_legal_move() {
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    const int32_t n = gen_count;
+    for (int32_t i = 0; i < n; ++i)
+        if (move_is_legal(list, i)) return 1;
+    return 0;
+}
+
+int32_t side_to_move_in_check() {
+    return pos.white_to_move ? is_attacked(pos.white_king, 0) : is_attacked(pos.black_king, 1);
 }
 
 int32_t is_repetition() {

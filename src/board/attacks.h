@@ -11,6 +11,16 @@ int32_t is_attacked(int32_t s, int32_t by_white);
 // Right after make_move(list, i): whether that move was legal.
 int32_t last_move_legal(const Move* list, int i);
 
+// Makes list[i], tests it and takes it back.
+int32_t move_is_legal(const Move* list, int i);
+
+// Whether the side to move has a legal move.
+int32_t has_legal_move();
+
+// Whether the side to move's king is attacked. Suicide knows no check:
+// callers that play by its rules test the variant themselves.
+int32_t side_to_move_in_check();
+
 // Whether the current position, whose key is already in the history at
 // move_number + ply - 1, counts as repeated.
 int32_t is_repetition();

@@ -26,20 +26,9 @@ char promotion_letter(int32_t promoted) {
 
 // Whether any of the first n moves of the list is legal.
 bool any_legal(const Move* list, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        make_move(list, i);
-        const bool legal = last_move_legal(list, i);
-        unmake_move(list, i);
-        if (legal) return true;
-    }
+    for (int32_t i = 0; i < n; ++i)
+        if (move_is_legal(list, i)) return true;
     return false;
-}
-
-// Whether the side to move has a legal move.
-bool has_legal_move() {
-    Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    return any_legal(list, gen_count);
 }
 
 // The first legal move of a like piece from another square to the same
@@ -52,10 +41,7 @@ int32_t ambiguous_origin(const Move& m) {
     for (int32_t i = 0; i < n; ++i) {
         const Move& o = list[i];
         if (o.target != m.target || o.from == m.from || o.from == 0 || pos.board[o.from] != piece) continue;
-        make_move(list, i);
-        const bool legal = last_move_legal(list, i);
-        unmake_move(list, i);
-        if (legal) return o.from;
+        if (move_is_legal(list, i)) return o.from;
     }
     return 0;
 }
@@ -91,7 +77,7 @@ void pawn_san(const Move& m, char* text) {
 
 void append_check_mark(const Move& m, char* text) {
     make_move(&m, 0);
-    const bool check = pos.white_to_move ? is_attacked(pos.white_king, 0) : is_attacked(pos.black_king, 1);
+    const bool check = side_to_move_in_check();
     const char* mark = !check ? "" : has_legal_move() ? "+" : "#";
     unmake_move(&m, 0);
     size_t len = 0;

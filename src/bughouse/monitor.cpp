@@ -30,19 +30,6 @@ const Kind kinds[KINDS] = {
     {PC_WR, 'r', &mates_r}, {PC_WQ, 'q', &mates_q},
 };
 
-int32_t has_legal_move() {
-    Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
-    for (int32_t i = 0; i < n; ++i) {
-        make_move(list, i);
-        const int32_t legal = last_move_legal(list, i);
-        unmake_move(list, i);
-        if (legal) return 1;
-    }
-    return 0;
-}
-
 // A move that leaves the engine without a legal reply mates it or stalemates
 // it; for a piece the partner must hold back both are as bad.
 int32_t has_mating_move() {

@@ -49,10 +49,6 @@ int32_t root_side_to_move() { return pos.white_to_move == (root_black ? 0 : 1); 
 // The value of a position that the given colour (1 White) has won.
 uint32_t won_by(int32_t white) { return white == (root_black ? 0 : 1) ? PN_WON : PN_LOST; }
 
-int32_t side_to_move_in_check() {
-    return is_attacked(pos.white_to_move ? pos.white_king : pos.black_king, pos.white_to_move ? 0 : 1);
-}
-
 void generate(Move* list, int32_t captures) {
     captures_only = captures;
     generate_moves(list);
@@ -66,17 +62,10 @@ int32_t count_legal(Move* list, int32_t captures, int32_t first_only) {
     const int32_t n = gen_count;
     int32_t legal = 0;
     for (int32_t i = 0; i < n; ++i) {
-        make_move(list, i);
-        legal += last_move_legal(list, i);
-        unmake_move(list, i);
+        legal += move_is_legal(list, i);
         if (legal && first_only) break;
     }
     return legal;
-}
-
-int32_t has_legal_move() {
-    Move list[MOVE_LIST_SIZE];
-    return count_legal(list, 0, 1);
 }
 
 // PN_WON or PN_LOST when a colour has no piece left on the board (kings not

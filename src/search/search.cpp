@@ -48,11 +48,6 @@ bool poll_says_stop() {
     return true;
 }
 
-inline bool side_to_move_in_check() {
-    if (variant == VARIANT_SUICIDE) return false;
-    return is_attacked(pos.white_to_move ? pos.white_king : pos.black_king, !pos.white_to_move);
-}
-
 // A captured piece also enters the capturer's hand outside normal chess.
 inline int32_t capture_weight() { return variant == VARIANT_NORMAL ? 1 : 2; }
 
@@ -136,6 +131,8 @@ void update_pv(const Move& m) {
     pv_length[p] = end;
 }
 
+bool search_in_check() { return variant != VARIANT_SUICIDE && side_to_move_in_check(); }
+
 int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     if (poll_says_stop()) return 0;
     pv_length[pos.ply] = pos.ply;
@@ -143,7 +140,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     if (at_ply_limit()) return evaluate();
 
     const int32_t entry_alpha = alpha;
-    const bool in_check = side_to_move_in_check();
+    const bool in_check = search_in_check();
     bool extended = false;
     if (pos.ply < EXTENSION_PLY_LIMIT) {
         if (in_check && (variant == VARIANT_NORMAL || pos.ply < 2 * iteration_depth)) {
@@ -226,7 +223,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
         const Move& m = moves[i];
         make_move(moves, i);
         record_move(m);
-        const bool gives_check = side_to_move_in_check();
+        const bool gives_check = search_in_check();
         int32_t e = (!gives_check && pawn_reaches_seventh(m)) ? 1 : 0;
         if (!last_move_legal(moves, i)) {
             unmake_move(moves, i);

@@ -53,6 +53,9 @@ void update_pv(const Move& m);
 
 // Both expect the root at pos.ply 1 or deeper, with the current key in the
 // history at move_number + ply - 1.
+// Check as the searches count it: suicide has none.
+bool search_in_check();
+
 int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag);
 int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth);
 // Pieces of a side (1 White, 0 Black) attacking a square; 0 on the frame.

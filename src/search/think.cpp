@@ -64,18 +64,6 @@ void reset_think_counters() {
     root_best_index = -1;
 }
 
-bool side_to_move_in_check() {
-    if (variant == VARIANT_SUICIDE) return false;
-    return is_attacked(pos.white_to_move ? pos.white_king : pos.black_king, !pos.white_to_move) != 0;
-}
-
-bool move_is_legal(const Move* list, int32_t i) {
-    make_move(list, i);
-    const bool legal = last_move_legal(list, i) != 0;
-    unmake_move(list, i);
-    return legal;
-}
-
 // The first legal move of the list, zero_move when there is none.
 Move first_legal_move(const Move* list, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
@@ -355,7 +343,7 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
         return zero_move;
     }
     pv_length[1] = 1;
-    const bool in_check = side_to_move_in_check();
+    const bool in_check = search_in_check();
     if (in_check) {
         ++check_extensions;
         ++depth;
