@@ -5,11 +5,9 @@
 
 #include "board/notation.h"
 #include "board/position.h"
-#include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/think.h"
 #include "search/timeman.h"
-#include "search/tt.h"
 #include "shell/game.h"
 #include "shell/poll.h"
 
@@ -33,17 +31,9 @@ bool read_epd_line(std::FILE* file, char* line) {
     return true;
 }
 
-void set_up_test_position(const char* line) {
-    set_board_from_fen(line);
-    root_black = pos.white_to_move ? 0 : 1;
-    tt_clear();
-    refresh_hash();
-    start_new_record();
-}
-
 void run_test_position(const char* line, int32_t centiseconds) {
     ++epd_total;
-    set_up_test_position(line);
+    set_up_from_fen(line);
     print_board(stdout, 1);
     if (input_pending()) {
         char dropped[INPUT_LINE_MAX + 1];

@@ -7,6 +7,7 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "board/setup.h"
 #include "book/learn.h"
 #include "bughouse/monitor.h"
 #include "eval/evaluate.h"
@@ -110,6 +111,14 @@ void refresh_hash() {
 void start_new_record() {
     pos.move_number = 0;
     pos.hash_history[0] = pos.hash;
+}
+
+void set_up_from_fen(const char* text) {
+    set_board_from_fen(text);
+    root_black = pos.white_to_move ? 0 : 1;
+    tt_clear();
+    refresh_hash();
+    start_new_record();
 }
 
 long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }

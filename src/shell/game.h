@@ -68,6 +68,10 @@ const char* result_line(int32_t result);
 void refresh_hash();       // hash from scratch, holdings key reset
 void start_new_record();   // empty game record from the current position
 
+// A position from its Forsyth-Edwards text as a new game record: side,
+// tables cleared, keys refreshed. The text books are not consulted again.
+void set_up_from_fen(const char* text);
+
 // Processor time used so far, in milliseconds.
 long processor_ms();
 

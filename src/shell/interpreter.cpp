@@ -139,8 +139,9 @@ void command_variant(const char* line) {
     tt_clear();
 }
 
-// A long into the 32-bit settings: the clocks and counters are 32 bits wide.
-int32_t clamp_to_int32(long value) {
+// A wider value into the 32-bit settings: the clocks and counters are 32
+// bits wide.
+int32_t clamp_to_int32(int64_t value) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
@@ -164,8 +165,7 @@ void command_level(const char* line) {
     base_minutes = clamp_to_int32(minutes);
     base_seconds = clamp_to_int32(seconds);
     increment = clamp_to_int32(inc);
-    const long long total = (60LL * base_minutes + base_seconds) * 100LL;
-    time_left = opp_time_left = total > INT32_MAX ? INT32_MAX : (total < INT32_MIN ? INT32_MIN : static_cast<int32_t>(total));
+    time_left = opp_time_left = clamp_to_int32((60LL * base_minutes + base_seconds) * 100LL);
     fixed_time = 0;
     time_bank = 0;
 }
@@ -173,8 +173,7 @@ void command_level(const char* line) {
 void command_st(const char* line) {
     int seconds;
     if (std::sscanf(text_from(line, 3), "%d", &seconds) != 1) return;
-    const long long centiseconds = 100LL * seconds;
-    fixed_time = centiseconds > INT32_MAX ? INT32_MAX : (centiseconds < INT32_MIN ? INT32_MIN : static_cast<int32_t>(centiseconds));
+    fixed_time = clamp_to_int32(100LL * seconds);
 }
 
 void command_rating(const char* line) {
@@ -194,17 +193,13 @@ void command_remove() {
     take_back_move();
 }
 
-// The book cannot follow a position that no longer comes from the game.
-void forget_book_line() {
-    book_line[0] = '\0';
-    book_ply = 50;
-}
-
 void end_edit_mode() {
     edit_mode = 0;
     if (pos.board[SQ_E1] == PC_WK) pos.white_castled = 0;
     if (pos.board[SQ_E8] == PC_BK) pos.black_castled = 0;
-    forget_book_line();
+    // The book cannot follow a position that no longer comes from the game.
+    book_line[0] = '\0';
+    book_ply = 50;
     tt_clear();
     pos.ep_square = 0;
     refresh_hash();
@@ -272,14 +267,7 @@ void command_ping(const char* line) {
     std::printf("pong %d\n", n);
 }
 
-void command_setboard(const char* line) {
-    set_board_from_fen(text_from(line, 9));
-    root_black = pos.white_to_move ? 0 : 1;
-    tt_clear();
-    refresh_hash();
-    start_new_record();
-    forget_book_line();
-}
+void command_setboard(const char* line) { set_up_from_fen(text_from(line, 9)); }
 
 void command_perft(const char* line) {
     std::sscanf(text_from(line, 6), "%d", &perft_depth);
