@@ -18,19 +18,6 @@ namespace {
 
 constexpr int EPD_LINE_MAX = 1999;
 
-// Reads one line of at most 1999 characters, dropping the rest of a longer
-// one; false at the end of the file with nothing read.
-bool read_epd_line(std::FILE* file, char* line) {
-    int c;
-    int n = 0;
-    while ((c = std::fgetc(file)) != EOF && c != '\n')
-        if (n < EPD_LINE_MAX) line[n++] = static_cast<char>(c);
-    if (c == EOF && n == 0) return false;
-    if (n > 0 && line[n - 1] == '\r') --n;
-    line[n] = '\0';
-    return true;
-}
-
 void run_test_position(const char* line, int32_t centiseconds) {
     ++epd_total;
     set_up_from_fen(line);
@@ -87,7 +74,7 @@ void run_epd_test() {
     }
     epd_total = epd_solved = 0;
     static char line[EPD_LINE_MAX + 1];
-    while (read_epd_line(file, line)) run_test_position(line, centiseconds);
+    while (read_file_line(file, line, EPD_LINE_MAX)) run_test_position(line, centiseconds);
     std::fclose(file);
     std::printf("\n");
 }

@@ -29,23 +29,10 @@ constexpr int32_t DEFAULT_PROOF_NODES = 200000;
 // last line read, which then serves every later value.
 char value_line[INPUT_LINE_MAX + 1] = "";
 
-// Reads one line of at most 255 characters, dropping the rest of a longer
-// one; false at the end of the file with nothing read.
-bool read_file_line(std::FILE* file, char* line) {
-    int c;
-    int n = 0;
-    while ((c = std::fgetc(file)) != EOF && c != '\n')
-        if (n < INPUT_LINE_MAX) line[n++] = static_cast<char>(c);
-    if (c == EOF && n == 0) return false;
-    if (n > 0 && line[n - 1] == '\r') --n;
-    line[n] = '\0';
-    return true;
-}
-
 // Moves value_line on to the next line that is not a comment.
 void next_value_line(std::FILE* file) {
     char line[INPUT_LINE_MAX + 1];
-    while (read_file_line(file, line)) {
+    while (read_file_line(file, line, INPUT_LINE_MAX)) {
         std::snprintf(value_line, sizeof value_line, "%s", line);
         if (value_line[0] != '#') return;
     }

@@ -54,6 +54,17 @@ int32_t read_input_line(char* line) {
     return c != EOF || n > 0;
 }
 
+int32_t read_file_line(std::FILE* file, char* line, int32_t max_chars) {
+    int c;
+    int32_t n = 0;
+    while ((c = std::fgetc(file)) != EOF && c != '\n')
+        if (n < max_chars) line[n++] = static_cast<char>(c);
+    const int32_t read = c != EOF || n > 0;
+    if (n > 0 && line[n - 1] == '\r') --n;
+    line[n] = '\0';
+    return read;
+}
+
 int32_t game_record_full() { return pos.move_number >= MAX_GAME_MOVES; }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "board/movegen.h"
 #include "board/position.h"
@@ -56,6 +57,11 @@ extern UndoRecord game_undo[MAX_GAME_MOVES];
 // Reads one line without its line end, keeping its first 255 characters.
 // Returns 0 at the end of input when nothing was read.
 int32_t read_input_line(char* line);
+
+// Reads one line of a text file into line (room for max_chars and the
+// terminator), without its line end, dropping the rest of a longer line.
+// Returns 0 at the end of the file when nothing was read.
+int32_t read_file_line(std::FILE* file, char* line, int32_t max_chars);
 
 // Plays a legal move at the game level and records it; `text` is what goes
 // into the book line. Returns 0, changing nothing, when the record is full.
