@@ -1,7 +1,6 @@
 #include "search/think.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -213,7 +212,7 @@ DeepeningResult iterative_deepening(const Move* root_moves, int32_t root_count, 
 
 void clear_search_tables() {
     clear_ordering_tables();
-    if (tt_depth_preferred) std::memset(tt_depth_preferred, 0, sizeof(TTEntry) * static_cast<size_t>(tt_size));
+    tt_clear_depth_preferred();
 }
 
 Move think() {

@@ -38,9 +38,14 @@ void tt_release() {
     tt_size = 0;
 }
 
-void tt_clear() {
+void tt_clear_depth_preferred() {
     if (tt_size <= 0) return;
     std::memset(tt_depth_preferred, 0, static_cast<size_t>(tt_size) * sizeof(TTEntry));
+}
+
+void tt_clear() {
+    if (tt_size <= 0) return;
+    tt_clear_depth_preferred();
     std::memset(tt_always_replace, 0, static_cast<size_t>(tt_size) * sizeof(TTEntry));
 }
 

@@ -57,6 +57,8 @@ bool tt_allocate(int32_t entries);
 void tt_release();
 // Zeroes both main tables.
 void tt_clear();
+// Zeroes the depth-preferred table alone, before every think's deepening.
+void tt_clear_depth_preferred();
 
 // Result of the full-width search at the current position; alpha and beta are
 // the window the node was entered with, best a move index or 255, threat 0/1.
