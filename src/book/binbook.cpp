@@ -12,6 +12,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "book/byteorder.h"
 #include "shell/game.h"
 
 uint32_t book_learn_hash = 0;
@@ -55,23 +56,11 @@ void report_unusable_book() {
     std::printf("Unusable BinBook %s: %s\n", book_file_name(), gdbm_strerror(gdbm_errno));
 }
 
-// Keys and counts are stored little-endian whatever the machine, so that
-// books can be carried between machines.
-void put_le32(uint32_t v, char* out) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint32_t get_le32(const char* in) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(in[i]);
-    return v;
-}
-
 // 1 with *count set when the key is stored, 0 when it is not, -1 when the
 // database fails or holds a record that is not a count.
 int32_t fetch_count(GDBM_FILE db, uint32_t key, uint32_t* count) {
     char k[4];
-    put_le32(key, k);
+    put_le32(k, key);
     const datum found = gdbm_fetch(db, datum{k, 4});
     if (!found.dptr) return gdbm_errno == GDBM_ITEM_NOT_FOUND ? 0 : -1;
     const bool sound = found.dsize == 4;
@@ -84,8 +73,8 @@ int32_t fetch_count(GDBM_FILE db, uint32_t key, uint32_t* count) {
 // gdbm_store's result: 0 stored, 1 already there (insert), -1 failed.
 int store_count(GDBM_FILE db, uint32_t key, uint32_t count, int flag) {
     char k[4], c[4];
-    put_le32(key, k);
-    put_le32(count, c);
+    put_le32(k, key);
+    put_le32(c, count);
     return gdbm_store(db, datum{k, 4}, datum{c, 4}, flag);
 }
 

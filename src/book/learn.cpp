@@ -1,6 +1,7 @@
 #include "book/learn.h"
 
 #include "board/position.h"
+#include "book/byteorder.h"
 #include "search/tt.h"
 
 std::FILE* standard_learn_file = nullptr;
@@ -45,20 +46,11 @@ std::FILE* learn_file_of_variant() {
     }
 }
 
-void put_u32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t get_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
 // A field that cannot be read, as in a new empty file, counts as 0.
 int32_t read_field(std::FILE* f, long offset) {
     uint8_t b[4];
     if (std::fseek(f, offset, SEEK_SET) != 0 || std::fread(b, 1, 4, f) != 4) return 0;
-    return static_cast<int32_t>(get_u32(b));
+    return static_cast<int32_t>(get_le32(b));
 }
 
 // A header field outside its range is taken as 0, as in a new file, so that
@@ -72,7 +64,7 @@ LearnHeader read_header(std::FILE* f) {
 
 void write_field(std::FILE* f, long offset, int32_t v) {
     uint8_t b[4];
-    put_u32(b, static_cast<uint32_t>(v));
+    put_le32(b, static_cast<uint32_t>(v));
     std::fseek(f, offset, SEEK_SET);
     std::fwrite(b, 1, 4, f);
 }
@@ -81,13 +73,13 @@ void encode_record(const LearnRecord& r, uint8_t* b) {
     for (int i = 0; i < LEARN_RECORD_SIZE; ++i) b[i] = 0;
     b[0] = r.depth_side;
     b[4] = r.best;
-    put_u32(b + 8, r.hash);
-    put_u32(b + 12, r.hold_hash);
-    put_u32(b + 16, static_cast<uint32_t>(r.score));
+    put_le32(b + 8, r.hash);
+    put_le32(b + 12, r.hold_hash);
+    put_le32(b + 16, static_cast<uint32_t>(r.score));
 }
 
 LearnRecord decode_record(const uint8_t* b) {
-    return LearnRecord{b[0], b[4], get_u32(b + 8), get_u32(b + 12), static_cast<int32_t>(get_u32(b + 16))};
+    return LearnRecord{b[0], b[4], get_le32(b + 8), get_le32(b + 12), static_cast<int32_t>(get_le32(b + 16))};
 }
 
 // The depth is kept in 7 bits; 64..127 come back negative.
