@@ -62,9 +62,9 @@ void run_epd_test() {
     char name[INPUT_LINE_MAX + 1];
     char answer[INPUT_LINE_MAX + 1];
     std::printf("\nName of EPD testsuite: ");
-    if (!read_input_line(name)) name[0] = '\0';
+    read_input_line(name);
     std::printf("\nTime per move (s): ");
-    if (!read_input_line(answer)) answer[0] = '\0';
+    read_input_line(answer);
     const int32_t centiseconds = leading_number(answer) * 100;
     std::printf("\n");
     std::FILE* file = std::fopen(name, "r");
