@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "board/values.h"
 #include "shell/game.h"
+#include "shell/interpreter.h"
 
 int32_t go_fast = 0;
 int32_t partner_dead = 0;
@@ -13,16 +14,7 @@ int32_t piece_wait = 0;
 
 namespace {
 
-bool begins(const char* t, const char* word) { return std::strncmp(t, word, std::strlen(word)) == 0; }
-
 bool contains(const char* t, const char* word) { return std::strstr(t, word) != nullptr; }
-
-// The partner's text starts after "ptell "; a bare "ptell" has none, and
-// reading past its end would pick up whatever the buffer held before.
-const char* partner_text(const char* line) {
-    const size_t length = std::strlen(line);
-    return length >= 6 ? line + 6 : line + length;
-}
 
 struct Level {
     const char* marker;
@@ -116,53 +108,55 @@ void value_command(const char* t, const Level (&levels)[3], const TradeStep (&tr
 }  // namespace
 
 void handle_ptell(const char* line) {
-    const char* t = partner_text(line);
-    if (begins(t, "help")) {
+    // The partner's text starts after "ptell "; a bare "ptell" has none, and
+    // reading past its end would pick up whatever the buffer held before.
+    const char* t = text_from(line, 6);
+    if (has_prefix(t, "help")) {
         std::printf("tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
                     "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n");
-    } else if (variant != VARIANT_BUGHOUSE && !begins(t, "sorry")) {
+    } else if (variant != VARIANT_BUGHOUSE && !has_prefix(t, "sorry")) {
         std::printf("tellics ptell Sorry, but I'm not playing a bughouse game.\n");
-    } else if (begins(t, "sit")) {
+    } else if (has_prefix(t, "sit")) {
         std::printf("tellics ptell Ok, I sit next move. Tell me when to go.\n");
         partner_sit = 1;
-    } else if (begins(t, "go") || begins(t, "move")) {
+    } else if (has_prefix(t, "go") || has_prefix(t, "move")) {
         std::printf("tellics ptell Ok, I'm moving.\n");
         partner_sit = 0;
-    } else if (begins(t, "fast") || begins(t, "time")) {
+    } else if (has_prefix(t, "fast") || has_prefix(t, "time")) {
         std::printf("tellics ptell Ok, I'm going FAST!\n");
         go_fast = 1;
         partner_sit = 0;
-    } else if (begins(t, "slow")) {
+    } else if (has_prefix(t, "slow")) {
         std::printf("tellics ptell Ok, moving normally.\n");
         go_fast = 0;
         partner_sit = 0;
-    } else if (begins(t, "abort")) {
+    } else if (has_prefix(t, "abort")) {
         std::printf("tellics ptell Requesting abort...\n");
         std::printf("tellics abort\n");
-    } else if (begins(t, "flag")) {
+    } else if (has_prefix(t, "flag")) {
         std::printf("tellics ptell Flagging...\n");
         std::printf("tellics flag\n");
-    } else if (begins(t, "+")) {
+    } else if (has_prefix(t, "+")) {
         // Pieces the team wants: the engine's own colour.
         value_command(t, want_levels, good_trade, "tellics ptell Ok, trading is GOOD\n", colour_of(engine_side));
-    } else if (begins(t, "-")) {
+    } else if (has_prefix(t, "-")) {
         // Pieces the opponent must not get: the opponent's colour.
         value_command(t, avoid_levels, bad_trade, "tellics ptell Ok, trading is BAD\n", colour_of(!engine_side));
-    } else if ((begins(t, "x") || contains(t, "mate me anymore") || begins(t, "=")) && !contains(t, "ptell me")) {
+    } else if ((has_prefix(t, "x") || contains(t, "mate me anymore") || has_prefix(t, "=")) && !contains(t, "ptell me")) {
         // "ptell me" marks an echo of one of the level texts, not a request.
         std::printf("tellics ptell Ok, reverting to STANDARD piece values!\n");
         restore_hand_values();
-    } else if (begins(t, "i'll have to sit...(dead)") || begins(t, "dead")) {
+    } else if (has_prefix(t, "i'll have to sit...(dead)") || has_prefix(t, "dead")) {
         go_fast = 1;
         partner_dead = 1;
         partner_sit = 0;
-    } else if (begins(t, "i'll have to sit...(piece)")) {
+    } else if (has_prefix(t, "i'll have to sit...(piece)")) {
         go_fast = 1;
         piece_wait = 1;
         partner_sit = 0;
-    } else if (begins(t, "sorry") || begins(t, "ok")) {
+    } else if (has_prefix(t, "sorry") || has_prefix(t, "ok")) {
         // Acknowledgements need no answer.
-    } else if (begins(t, "hi") || begins(t, "hello")) {
+    } else if (has_prefix(t, "hi") || has_prefix(t, "hello")) {
         std::printf("tellics ptell Greetings.\n");
     } else {
         std::printf("tellics ptell Sorry, but I don't understand that command.\n");

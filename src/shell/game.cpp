@@ -134,6 +134,12 @@ void set_up_from_fen(const char* text) {
 
 long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
 
+void print_game_diagram() {
+    if (!show_diagram) return;
+    std::printf("\n");
+    print_board(stdout, engine_side == 0 ? 1 : 0);
+}
+
 void print_nps_line() {
     const double elapsed = static_cast<double>(think_end_clock - think_start_clock) * 0.001;
     if (elapsed == 0.0)
@@ -267,10 +273,7 @@ void run_main_loop() {
         if (engine_to_move()) play_engine_turn();
         if (xboard_mode && wants_background_think()) run_background_think();
         if (!xboard_mode) {
-            if (show_diagram) {
-                std::printf("\n");
-                print_board(stdout, engine_side == 0 ? 1 : 0);
-            }
+            print_game_diagram();
             std::printf("Vadur: ");
         }
         // The end of input ends the run as "quit" does: nothing more can come.

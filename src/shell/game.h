@@ -90,6 +90,10 @@ void print_search_counters();
 // Values are pinned below ten million.
 int32_t leading_number(const char* text);
 
+// When diagrams are on: an empty line and the board, White at the bottom
+// while the engine plays Black, Black at the bottom while it plays White.
+void print_game_diagram();
+
 // The speed of the last think: "NPS: N/A" when it took no measurable time.
 void print_nps_line();
 

@@ -31,23 +31,6 @@ namespace {
 
 bool is_exact(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
 
-bool has_prefix(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
-
-// Arguments are read from a fixed column; a shorter line has none there,
-// and reading past its end would leave the buffer.
-const char* text_from(const char* line, size_t column) {
-    const size_t length = std::strlen(line);
-    return column <= length ? line + column : line + length;
-}
-
-int32_t diagram_orientation() { return engine_side == 0 ? 1 : 0; }
-
-void print_diagram_after_move() {
-    if (!show_diagram) return;
-    std::printf("\n");
-    print_board(stdout, diagram_orientation());
-}
-
 void enter_user_move(const char* typed) {
     Move m;
     if (!parse_user_move(typed, &m)) {
@@ -58,7 +41,7 @@ void enter_user_move(const char* typed) {
         std::printf("Illegal move (game record full): %s\n", typed);
         return;
     }
-    print_diagram_after_move();
+    print_game_diagram();
 }
 
 void start_crazyhouse_rules() {
@@ -396,6 +379,13 @@ bool handle_late_command(const char* line) {
 }
 
 }  // namespace
+
+bool has_prefix(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
+
+const char* text_from(const char* line, size_t column) {
+    const size_t length = std::strlen(line);
+    return column <= length ? line + column : line + length;
+}
 
 void handle_line(const char* typed) {
     if (!edit_mode && looks_like_move(typed)) {
