@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "shell/game.h"
@@ -118,9 +117,7 @@ int32_t collect_book_candidates(Move* out) {
         for (int32_t j = 0; j < moves; ++j) {
             move_to_coord(list[j], text);
             if (std::strcmp(text, want) != 0) continue;
-            make_move(list, j);
-            if (last_move_legal(list, j) && count < BOOK_MAX_LINES) out[count++] = list[j];
-            unmake_move(list, j);
+            if (move_is_legal(list, j) && count < BOOK_MAX_LINES) out[count++] = list[j];
         }
     }
     return count;
