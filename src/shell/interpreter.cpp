@@ -271,7 +271,15 @@ void command_protover() {
     std::printf("feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n");
     std::printf("feature myname=\"Vadur 8.5.1.Plorn.2.Vextramor.V002\"\n");
     std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n");
+    std::printf("feature memory=1\n");
     std::printf("feature colors=1 ics=0 name=0 done=1\n");
+}
+
+// The interface's memory allowance in megabytes; nonsense keeps the old one.
+void command_memory(const char* line) {
+    long megabytes = 0;
+    if (std::sscanf(text_from(line, 7), "%ld", &megabytes) != 1 || megabytes < 1) return;
+    memory_budget_mb = clamp_to_int32(megabytes);
 }
 
 void command_help() {
@@ -364,6 +372,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "result")) command_result(line);
     else if (has_prefix(line, "prove")) run_prove_command();
     else if (has_prefix(line, "ping")) command_ping(line);
+    else if (has_prefix(line, "memory")) command_memory(line);
     else if (has_prefix(line, "fritz")) keep_tables = 1;
     else if (has_prefix(line, "reset")) command_reset();
     else if (has_prefix(line, "setboard")) command_setboard(line);
