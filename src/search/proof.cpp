@@ -61,6 +61,7 @@ struct RootChoice {
     Move move;
     int32_t proof;
     int32_t disproof;
+    bool refined;  // its numbers come from a tree of its own
 };
 RootChoice root_choices[MOVE_LIST_SIZE];
 int32_t root_choice_count = 0;
@@ -339,7 +340,7 @@ void keep_root_choices(const PNNode* root) {
     root_choice_count = static_cast<int32_t>(root->child_count);
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const PNNode* c = pn_child(root, i);
-        root_choices[i] = {c->move, c->proof, c->disproof};
+        root_choices[i] = {c->move, c->proof, c->disproof, false};
     }
 }
 
@@ -506,14 +507,14 @@ void proof_search() {
 namespace {
 
 // The move choice of the search's last step over the kept figures; with
-// open_only, among the moves not yet disproved.
-int32_t best_choice(bool open_only) {
+// to_refine, among the moves neither disproved nor refined yet.
+int32_t best_choice(bool to_refine) {
     int32_t best = -1;
     float best_ratio = -1.0f;
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const RootChoice& c = root_choices[i];
         if (c.proof == 0) return i;
-        if (open_only && c.disproof == 0) continue;
+        if (to_refine && (c.disproof == 0 || c.refined)) continue;
         const float ratio = static_cast<float>(c.disproof) / static_cast<float>(c.proof);
         if (ratio > best_ratio) {
             best_ratio = ratio;
@@ -547,21 +548,24 @@ TreeRun grow_fresh_tree(int32_t time_cs) {
     return run;
 }
 
-// A deeper look at the most promising root move: a tree of its own, below
-// the move, as large as the time left allows. Its numbers replace the
-// move's (the same line, seen further), and the move is chosen again, until
-// one is proved won, the time is spent or a tree stops short of its pool.
-// The first tree is gone by then; only its root figures are kept, so the
-// memory budget holds one tree at a time.
+// A deeper look at the most promising root moves, one after the other:
+// each gets a tree of its own, below the move, as large as the time left
+// allows. Its numbers replace the move's (the same line, seen further), and
+// the move is chosen again among all, until one is proved won, every move
+// still open has been looked at, the time is spent or a tree stops short of
+// its pool. The first tree is gone by then; only its root figures are kept,
+// so the memory budget holds one tree at a time.
 void refine_choice() {
     const int32_t saved_root_black = root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
+    const int32_t saved_captures = captures_only;
     const uint32_t root_hash = pos.hash;
     for (;;) {
         const int32_t left = proof_time_limit - proof_elapsed_cs();
         if (left < PN_REFINE_MIN_TIME || input_pending()) break;
         const int32_t pick = best_choice(true);
         if (pick < 0) {
-            std::printf("This position is LOST.\n");
+            const int32_t best = best_choice(false);
+            if (best >= 0 && root_choices[best].disproof == 0) std::printf("This position is LOST.\n");
             break;
         }
         RootChoice& c = root_choices[pick];
@@ -578,6 +582,7 @@ void refine_choice() {
         // That tree's root side is the opponent: its proof disproves the move.
         c.proof = run.disproof;
         c.disproof = run.proof;
+        c.refined = true;
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
         std::printf("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,
@@ -592,7 +597,7 @@ void refine_choice() {
     if (chosen >= 0) pn_move = root_choices[chosen].move;
     pos.ply = saved_ply;
     pos.ep_square = saved_ep;
-    captures_only = 0;
+    captures_only = saved_captures;
 }
 
 }  // namespace
