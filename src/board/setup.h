@@ -11,6 +11,7 @@ void set_board_from_fen(const char* text);
 // in suicide), no pawn on the first or last rank, and the side not to move
 // not in check (suicide knows no check). Reads the position only.
 int32_t fen_is_playable(const char* text);
+
 void edit_place_piece(int32_t colour, char piece, char file, char rank);
 void edit_clear_board();
 void parse_holding(const char* line);
