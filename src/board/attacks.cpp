@@ -72,6 +72,25 @@ int32_t move_is_legal(const Move* list, int i) {
     return legal;
 }
 
+void generate_captures(Move* list) {
+    captures_only = 1;
+    generate_moves(list);
+    captures_only = 0;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < gen_count; ++i)
+        if (list[i].captured != PC_EMPTY) list[kept++] = list[i];
+    gen_count = kept;
+}
+
+void generate_allowed_moves(Move* list) {
+    if (variant == VARIANT_LOSERS) {
+        generate_captures(list);
+        for (int32_t i = 0; i < gen_count; ++i)
+            if (move_is_legal(list, i)) return;
+    }
+    generate_moves(list);
+}
+
 int32_t has_legal_move() {
     Move list[MOVE_LIST_SIZE];
     generate_moves(list);

@@ -296,8 +296,9 @@ void build_binary_book(BookAnswerReader read_answer) {
     BookBuild b{};
     b.pgn = std::fopen(line, "r");
     if (!b.pgn) {
+        // A mistyped name must not end the game in progress.
         std::printf("PGN book not found!\n");
-        std::exit(1);
+        return;
     }
     b.db = open_book(GDBM_NEWDB);  // gdbm writes without syncing unless asked
     if (!b.db) {
@@ -361,7 +362,7 @@ Move probe_binary_book() {
     }
 
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    generate_allowed_moves(list);
     const int32_t n = gen_count;
     Move candidates[MOVE_LIST_SIZE];
     int64_t weights[MOVE_LIST_SIZE];

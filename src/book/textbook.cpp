@@ -95,7 +95,7 @@ int32_t collect_book_candidates(Move* out) {
     const int32_t prefix = 4 * book_ply;
 
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    generate_allowed_moves(list);
     const int32_t moves = gen_count;
 
     int32_t count = 0;

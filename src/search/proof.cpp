@@ -80,10 +80,15 @@ int32_t root_side_to_move() { return pos.white_to_move == (root_black ? 0 : 1); 
 // The value of a position that the given colour (1 White) has won.
 uint32_t won_by(int32_t white) { return white == (root_black ? 0 : 1) ? PN_WON : PN_LOST; }
 
+// With captures, the captures alone: a quiet promotion is no capture that
+// losers makes compulsory.
 void generate(Move* list, int32_t captures) {
-    captures_only = captures;
+    if (captures) {
+        generate_captures(list);
+        return;
+    }
+    captures_only = 0;
     generate_moves(list);
-    if (captures) captures_only = 0;
 }
 
 // The legal moves among those generated; with first_only, 1 as soon as one

@@ -31,6 +31,7 @@ int32_t analyzing = 0;
 int32_t pondering = 0;
 int32_t partner_sit = 0;
 int32_t game_result = RESULT_NONE;
+int32_t game_closed = 0;
 int32_t root_black = 0;
 int32_t perft_depth = 4;
 long think_start_clock = 0;
@@ -124,12 +125,23 @@ void start_new_record() {
     pos.hash_history[0] = pos.hash;
 }
 
-void set_up_from_fen(const char* text) {
+int32_t set_up_from_fen(const char* text) {
+    if (!fen_is_playable(text)) return 0;
     set_board_from_fen(text);
     root_black = pos.white_to_move ? 0 : 1;
     tt_clear();
     refresh_hash();
     start_new_record();
+    game_closed = 0;
+    return 1;
+}
+
+void report_illegal_position(const char* text) {
+    // An interface shows the protocol's error form to its user.
+    if (xboard_mode)
+        std::printf("tellusererror Illegal position\n");
+    else
+        std::printf("Illegal position: %s\n", text);
 }
 
 long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
@@ -225,7 +237,7 @@ bool engine_is_mated_or_drawn() {
 
 bool engine_to_move() {
     return !edit_mode && pos.white_to_move == engine_side && !force_mode && !partner_sit &&
-           game_result == RESULT_NONE;
+           game_result == RESULT_NONE && !game_closed;
 }
 
 void play_engine_turn() {
@@ -253,9 +265,12 @@ void play_engine_turn() {
     play_engine_move(m);
 }
 
+// Analysis goes on whatever the game's state; pondering and sitting only in
+// a live game, never in force mode, where the interface owns both sides.
 bool wants_background_think() {
-    return game_result == RESULT_NONE &&
-           (partner_sit || (ponder_enabled && !edit_mode && !force_mode && pos.move_number != 0) || analyzing);
+    if (analyzing) return true;
+    return game_result == RESULT_NONE && !game_closed && !force_mode &&
+           (partner_sit || (ponder_enabled && !edit_mode && pos.move_number != 0));
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ extern int32_t analyzing;
 extern int32_t pondering;
 extern int32_t partner_sit;
 extern int32_t game_result;
+// 1 once the interface has announced the game's result ("result"): nothing
+// thinks until a new game, a set-up, a move or "go" makes the game live again.
+extern int32_t game_closed;
 extern int32_t root_black;
 extern int32_t perft_depth;
 extern long think_start_clock;  // processor milliseconds around the last think
@@ -76,7 +79,11 @@ void start_new_record();   // empty game record from the current position
 
 // A position from its Forsyth-Edwards text as a new game record: side,
 // tables cleared, keys refreshed. The text books are not consulted again.
-void set_up_from_fen(const char* text);
+// Returns 0, changing nothing, for a text that is no playable position.
+int32_t set_up_from_fen(const char* text);
+
+// The refusal of a set-up text, in the form of the current mode.
+void report_illegal_position(const char* text);
 
 // Processor time used so far, in milliseconds.
 long processor_ms();

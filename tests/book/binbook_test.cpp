@@ -306,10 +306,17 @@ void build_to_file(const char* pgn_name) {
     std::exit(0);
 }
 
-TEST_F(BinBook, SetUpFailuresEndTheProgram) {
-    EXPECT_EXIT(build_to_file("missing.pgn"), ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(dir.read("out.txt"), "\nName of PGN book:PGN book not found!\n");
+// A mistyped name returns at once: no further prompt, no book file.
+TEST_F(BinBook, MissingPgnReturnsWithoutABook) {
+    answers = {"missing.pgn", BIG_CACHE};
+    ::testing::internal::CaptureStdout();
+    build_binary_book(feed_answer);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nName of PGN book:PGN book not found!\n");
+    EXPECT_FALSE(dir.exists("nbook.bin"));
+    EXPECT_EQ(answers.size(), 1u);
+}
 
+TEST_F(BinBook, SetUpFailuresEndTheProgram) {
     dir.write("games.pgn", TAGS + "1. e4 *\n");
     ASSERT_EQ(mkdir("nbook.bin", 0755), 0);
     EXPECT_EXIT(build_to_file("games.pgn"), ::testing::ExitedWithCode(1), "");

@@ -153,8 +153,8 @@ TEST_F(InterpreterTest, MovesAreTypedInAnyCaseAndRecordedAsTyped) {
     EXPECT_STREQ(book_line, "E2E4e7e5");
     EXPECT_EQ(pos.hash_history[2], pos.hash);
     EXPECT_EQ(send({"e2e4", "e1e3", "e2e4 "}), "Illegal move: e2e4\nIllegal move: e1e3\nIllegal move: e2e4 \n");
-    send({"setboard 8/8/8/8/8/8/1p6/K6k b - - 0 1"});
-    EXPECT_EQ(send({"b2b1q", "a1b1"}), "");
+    send({"setboard 8/8/8/8/8/8/Kp6/7k b - - 0 1"});
+    EXPECT_EQ(send({"b2b1q", "a2b1"}), "");
     EXPECT_EQ(pos.board[SQ_B1], PC_WK);
 }
 
