@@ -102,8 +102,14 @@ class Engine:
 engines = {}
 
 
+# Centipawns below the best move that still count as near-equal. The
+# variants' scores swing far more at these budgets; a normal-chess margin
+# there leaves one line played over and over.
+MARGIN = {"normal": 25, "crazyhouse": 60, "suicide": 100, "losers": 100}
+
+
 def margin_for(variant):
-    return 25 if variant == "normal" else 50
+    return MARGIN[variant]
 
 
 def play_game(task):
