@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
+#include "support/play_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,17 +25,6 @@ const VariantCase variant_cases[] = {
 };
 
 void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.variant; }
-
-// A copy of the play folder, so that the learning files the engine creates
-// do not land in the build's own.
-void copy_play_folder(const TempDir& dir, bool with_text_books) {
-    for (const auto& entry : fs::directory_iterator(VADUR_PLAY_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name.ends_with(".lrn")) continue;
-        if (!with_text_books && name.ends_with(".opn")) continue;
-        fs::copy_file(entry.path(), dir.file(name));
-    }
-}
 
 std::string first_move_output(const char* variant, bool with_text_books) {
     TempDir dir;
