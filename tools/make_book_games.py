@@ -15,7 +15,7 @@ coordinate notation, appended as games finish (a rerun skips games already
 there). tools/uci_to_pgn turns those into the PGN the engine's "book"
 command reads.
 
-    tools/make_book_games.py DIR [--games 1100] [--jobs 6] [--nodes 10000]
+    tools/make_book_games.py DIR [--games 1000] [--jobs 6] [--nodes 10000]
                              [--variants normal crazyhouse suicide losers]
 """
 import argparse
@@ -160,7 +160,7 @@ def done_indices(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("dir")
-    parser.add_argument("--games", type=int, default=1100)
+    parser.add_argument("--games", type=int, default=1000)
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--nodes", type=int, default=10000)
     parser.add_argument("--variants", nargs="+", default=list(ENGINES))
