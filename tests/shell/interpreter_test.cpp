@@ -67,6 +67,11 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
         {"level", 30000, 30000, 40, 5, 0, 0, 0},
         {"st 10", 30000, 0, 40, 5, 0, 0, 1000},
         {"st x", 30000, 0, 40, 5, 0, 0, 0},
+        // Beyond the range of "%d": pinned, not wrapped to the other end.
+        {"st 2147483648", 30000, 0, 40, 5, 0, 0, INT32_MAX},
+        {"st 99999999999999999999", 30000, 0, 40, 5, 0, 0, INT32_MAX},
+        {"st -2147483649", 30000, 0, 40, 5, 0, 0, INT32_MIN},
+        {"level 40 5 2147483647", 30000, 30000, 40, 5, 0, INT32_MAX, 0},
     };
     for (const Case& c : cases) {
         reset_clock_settings();
