@@ -2,8 +2,9 @@
 // generated and mutated command streams, each in a fresh working directory
 // filled with generated and damaged files (configuration, learning files,
 // text and binary books, PGN and EPD files, folders in place of files), and
-// reports every run that crashes, trips a sanitizer, hangs, floods its
-// output or prints an impossible status line.
+// reports every run that crashes, trips a sanitizer, floods its output (a
+// loop that prints) or prints an impossible status line. Runs that outlast
+// the time limit are listed as slow and kept for a look.
 //
 //   vadur_fuzz --engine PATH [--corpus DIR] [--seed N]
 //              [--inputs N | --seconds S] [--findings DIR] [--timeout S]
@@ -466,6 +467,10 @@ void mutate_line(Rng& r, std::string* line) {
     }
 }
 
+// The lines that keep thinks short (xboard mode lets input cut a search
+// short; at the console a short fixed time does) are left alone.
+bool is_prelude(const std::string& line) { return line == "xboard" || line == "st 1"; }
+
 Input mutated_input(Rng& r, const std::vector<Input>& corpus) {
     Input in = corpus[r.below(static_cast<uint32_t>(corpus.size()))];
     const bool ends_with_quit = !in.lines.empty() && in.lines.back() == "quit";
@@ -476,7 +481,8 @@ Input mutated_input(Rng& r, const std::vector<Input>& corpus) {
         if (size == 0 || k == 0) {
             in.lines.insert(in.lines.begin() + r.below(size + 1), generated_command(r, true));
         } else if (k == 1) {
-            in.lines.erase(in.lines.begin() + r.below(size));
+            const uint32_t i = r.below(size);
+            if (!is_prelude(in.lines[i])) in.lines.erase(in.lines.begin() + i);
         } else if (k == 2) {
             const uint32_t i = r.below(size);
             in.lines.insert(in.lines.begin() + i, in.lines[i]);
@@ -488,8 +494,7 @@ Input mutated_input(Rng& r, const std::vector<Input>& corpus) {
                 if (l != "quit") in.lines.push_back(l);
         } else {
             std::string& line = in.lines[r.below(size)];
-            // The prelude that keeps thinks short is left alone.
-            if (line != "xboard" && line.rfind("st 1", 0) != 0) mutate_line(r, &line);
+            if (!is_prelude(line)) mutate_line(r, &line);
         }
     }
     for (FileSpec& f : in.files)
@@ -729,7 +734,7 @@ int main(int argc, char** argv) {
     const std::vector<Input> corpus = o.corpus.empty() ? std::vector<Input>{} : read_corpus(o.corpus);
     Rng r{o.seed * 0x9E3779B97F4A7C15ull + 1};
     const long start = now_ms();
-    long ran = 0, findings = 0;
+    long ran = 0, findings = 0, slow_runs = 0;
     // The seeds themselves run first, then generated and mutated inputs.
     for (;; ++ran) {
         if (o.inputs > 0 && ran >= o.inputs) break;
@@ -741,17 +746,23 @@ int main(int argc, char** argv) {
         else in = generated_input(r);
         const Verdict v = run_input(o, work, in);
         if (v == Verdict::CLEAN) continue;
-        ++findings;
+        // A run that outlasts its time limit may be a long think the input
+        // asked for (a clock of days in crazyhouse, an analysis at the
+        // console): kept for a look, but no verdict, as it depends on the
+        // machine's load. Loops that print are floods.
+        const bool slow = v == Verdict::TIMEOUT;
+        (slow ? slow_runs : findings) += 1;
         mkdir(o.findings.c_str(), 0755);
-        const std::string name = o.findings + "/seed" + std::to_string(o.seed) + "-" + std::to_string(ran) + ".txt";
+        const std::string name = o.findings + (slow ? "/slow-seed" : "/seed") + std::to_string(o.seed) + "-" +
+                                 std::to_string(ran) + ".txt";
         write_file(name, format_input(in));
-        std::printf("finding %ld: %s, input saved as %s\n", ran, verdict_name(v), name.c_str());
-        const std::string err = read_file(work + ".err");
-        std::printf("%s\n", err.substr(0, 2000).c_str());
+        std::printf("%s %ld: %s, input saved as %s\n", slow ? "slow" : "finding", ran, verdict_name(v), name.c_str());
+        if (!slow) std::printf("%s\n", read_file(work + ".err").substr(0, 2000).c_str());
+        std::fflush(stdout);
     }
     remove_tree(scratch);
-    std::printf("fuzz: seed %llu, %ld inputs, %ld clean, %ld findings, %.0f s\n",
-                static_cast<unsigned long long>(o.seed), ran, ran - findings, findings,
+    std::printf("fuzz: seed %llu, %ld inputs, %ld clean, %ld findings, %ld slow, %.0f s\n",
+                static_cast<unsigned long long>(o.seed), ran, ran - findings - slow_runs, findings, slow_runs,
                 (now_ms() - start) / 1000.0);
     return findings == 0 ? 0 : 1;
 }

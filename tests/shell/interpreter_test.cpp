@@ -95,6 +95,22 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     EXPECT_EQ(opp_rating, 2000);
 }
 
+// Seconds typed at a prompt are taken as centiseconds by their readers:
+// the value is pinned so that the product stays in 32 bits.
+TEST(LeadingNumber, PinnedBelowTenMillion) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } rows[] = {
+        {"12 s", 12}, {"  -7", -7}, {"x", 0}, {"9999999", 9999999}, {"42949672", 9999999},
+        {"-99999999999", -9999999},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(leading_number(r.text), r.value) << r.text;
+        EXPECT_LE(100LL * leading_number(r.text), INT32_MAX) << r.text;
+    }
+}
+
 TEST_F(InterpreterTest, ExactAndPrefixMatchingWithCaseFolding) {
     EXPECT_EQ(send({"quit "}), "Illegal move: quit \n");
     EXPECT_EQ(send({"FROBNICATE"}), "Illegal move: frobnicate\n");
