@@ -531,6 +531,9 @@ void learn_book(int32_t result) {
     const uint32_t updated = learned_count(old, learning_factor(result));
     std::printf("Learning opening %lu, old %lu, new %lu\n", static_cast<unsigned long>(book_learn_hash),
                 static_cast<unsigned long>(old), static_cast<unsigned long>(updated));
-    store_count(db, key, updated, GDBM_REPLACE);
-    gdbm_close(db);
+    // A full disk fails the store or the close: the count stays as it was.
+    const bool stored = store_count(db, key, updated, GDBM_REPLACE) == 0;
+    const char* reason = stored ? nullptr : gdbm_strerror(gdbm_errno);
+    if (gdbm_close(db) != 0 && stored) reason = gdbm_strerror(gdbm_errno);
+    if (reason) std::printf("BinBook %s not taught: %s.\n", book_file_name(), reason);
 }
