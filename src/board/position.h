@@ -68,6 +68,11 @@ struct UndoRecord {
     int32_t captured_promoted;
     int32_t saved_ep_square;
     int32_t saved_fifty;
+    // What the capture put into the capturer's hand: the piece code, or -1
+    // for none, and 1 when the holding count rose too. The take-back reads
+    // these, not the variant, which may have changed in between.
+    int32_t credit_piece;
+    int32_t credit_held;
 };
 
 struct Position {

@@ -18,7 +18,9 @@ using BookAnswerReader = int32_t (*)(char* line);
 
 // The "book" command: asks for a PGN file and a KeyCache size on standard
 // input and builds the variant's book from the games. Ends the program with
-// status 1 when the PGN file or the book file cannot be opened.
+// status 1 when the PGN file cannot be opened. The book is built under a
+// temporary name and replaces the old one only when complete: a build that
+// fails says so in one line and leaves the old book as it was.
 void build_binary_book();
 // The same with the answers taken from read_answer.
 void build_binary_book(BookAnswerReader read_answer);

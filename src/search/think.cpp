@@ -229,10 +229,11 @@ void clear_search_tables() {
 
 Move think() {
     reset_think_counters();
+    // Set before the first poll, which may print the elapsed time.
+    search_start = read_wall_clock();
     if (input_pending() && (analyzing || pondering)) return zero_move;
 
     const int32_t saved_ep = pos.ep_square;
-    search_start = read_wall_clock();
 
     Move root_moves[MOVE_LIST_SIZE];
     generate_moves(root_moves);
@@ -254,7 +255,7 @@ Move think() {
                 held_book_move = book;
             } else {
                 print_book_move(book);
-                time_bank += increment * 100;
+                bank_time(increment_cs(increment));
                 return book;
             }
         }
@@ -301,7 +302,7 @@ Move think() {
 
     if (moves_per_control != 0 && !pondering) {
         summary_cs = elapsed_cs();
-        time_bank += time_for_move - summary_cs + increment * 100;
+        bank_time(static_cast<int64_t>(time_for_move) - summary_cs + increment_cs(increment));
     }
 
     if (!pondering) record_proved_result(score);
@@ -334,7 +335,7 @@ Move think() {
         }
         if (held_book_move.target != 0) {
             print_book_move(held_book_move);
-            time_bank += increment * 100;
+            bank_time(increment_cs(increment));
             return held_book_move;
         }
     }

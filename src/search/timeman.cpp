@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <cmath>
+
 #include "board/movegen.h"
 #include "board/position.h"
 #include "bughouse/partner.h"
@@ -136,5 +138,13 @@ double bughouse_budget() {
 int32_t allocate_time() {
     double budget = moves_per_control == 0 ? sudden_death_budget() : control_budget();
     if (variant == VARIANT_BUGHOUSE) budget = bughouse_budget();
+    if (std::isnan(budget)) return 0;
+    if (budget >= 2147483647.0) return INT32_MAX;
+    if (budget <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(budget);
+}
+
+void bank_time(int64_t centiseconds) {
+    const int64_t sum = static_cast<int64_t>(time_bank) + centiseconds;
+    time_bank = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
 }

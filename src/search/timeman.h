@@ -32,5 +32,14 @@ extern WallClock search_start;
 // seconds times 100 plus the millisecond difference divided by 10.
 int32_t elapsed_cs();
 
-// Centiseconds for this move; may change time_bank.
+// Centiseconds for this move; may change time_bank. Pinned to the 32-bit
+// range, whatever the clock settings.
 int32_t allocate_time();
+
+// Adds a saving (or, negative, an overspend) to time_bank, taken 64 bits
+// wide and pinned to the 32-bit range: the settings may be anything a user
+// typed.
+void bank_time(int64_t centiseconds);
+
+// Centiseconds an increment of the given seconds is worth, 64 bits wide.
+inline int64_t increment_cs(int32_t seconds) { return 100LL * seconds; }

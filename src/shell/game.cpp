@@ -198,6 +198,8 @@ int32_t leading_number(const char* text) {
     int64_t value = 0;
     // Pinned well inside the 32-bit range, so that callers may scale it.
     for (; *text >= '0' && *text <= '9' && value < 10000000; ++text) value = value * 10 + (*text - '0');
+    // The loop may stop one digit past the bound.
+    if (value > LEADING_NUMBER_MAX) value = LEADING_NUMBER_MAX;
     return static_cast<int32_t>(sign * value);
 }
 

@@ -229,6 +229,28 @@ TEST_F(ThinkTest, BankKeepsWhatTheMoveDidNotUse) {
     EXPECT_LE(time_bank, 3000 + 200);
 }
 
+// The bank is pinned at the ends of its range, whatever the clock settings.
+TEST_F(ThinkTest, BankStaysInItsRange) {
+    struct Row {
+        int32_t fixed, increment, bank_before, bank_after;
+    };
+    const Row rows[] = {
+        {3000, INT32_MAX, 0, INT32_MAX},
+        {3000, INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, 0, INT32_MIN, INT32_MIN},
+    };
+    for (const Row& r : rows) {
+        setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
+        fixed_time = r.fixed;
+        increment = r.increment;
+        time_bank = r.bank_before;
+        testing::internal::CaptureStdout();
+        think();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(time_bank, r.bank_after) << r.fixed << " " << r.increment;
+    }
+}
+
 struct SitCase {
     const char* name;
     int32_t partner_dead;
