@@ -42,7 +42,8 @@ ORACLE = "/usr/games/fairy-stockfish"
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1"
 PIECE_ORDER = "PNBRQ"
 FEATURE_TIMEOUT = 5.0
-QUIT_GRACE = 1.5
+# An engine may finish the think it is in before it reads "quit".
+QUIT_GRACE = 5.0
 
 
 class Oracle:
@@ -163,15 +164,19 @@ class Engine:
     def send_move(self, move):
         self.send(("usermove " if self.usermove else "") + move)
 
-    def stop(self):
+    def stop(self, result_line):
+        """The exit status, or None when it had to be killed."""
+        self.send(result_line)
         self.send("quit")
         try:
             self.proc.wait(timeout=QUIT_GRACE)
+            code = self.proc.returncode
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+            code = None
         self.dir.cleanup()
-        return self.proc.returncode
+        return code
 
 
 class Log:
@@ -295,7 +300,7 @@ def play_game(number, args, out_dir):
     result = {"game": number, "team_a_white_on_board": 1 if a_white_on_1 else 2, "faults": [],
               "tells": {"A": collections.Counter(), "B": collections.Counter()}, "sits": 0,
               "sit_flags": 0, "longest_sit": 0.0, "lowest_clock": None}
-    engines, oracle = {}, None
+    engines, oracle, outcome = {}, None, None
     try:
         oracle = Oracle(args.oracle)
         for seat, team in teams.items():
@@ -308,9 +313,16 @@ def play_game(number, args, out_dir):
         outcome = ("*", f"harness error: {e}", None)
         result["faults"].append(f"harness error: {e}")
     finally:
-        for e in engines.values():
-            code = e.stop()
-            if code not in (0, None) and not any("crash" in f for f in result["faults"]):
+        score = outcome[0] if outcome else "*"
+        board1 = {"1": "1-0", "0": "0-1", "1/2": "1/2-1/2"}.get(score, "*")
+        if board1 != "*" and not a_white_on_1:
+            board1 = {"1-0": "0-1", "0-1": "1-0"}.get(board1, board1)
+        for seat, e in engines.items():
+            board_result = board1 if seat[0] == 1 else {"1-0": "0-1", "0-1": "1-0"}.get(board1, board1)
+            code = e.stop(f"result {board_result} {{{outcome[1] if outcome else 'aborted'}}}")
+            if code is None:
+                result["slow_quits"] = result.get("slow_quits", 0) + 1
+            elif code != 0 and not any("crash" in f for f in result["faults"]):
                 result["faults"].append(f"{e.seat} exit status {code}")
         if oracle:
             oracle.close()
@@ -498,6 +510,7 @@ def summarise(games, args):
         "time_losses": sum(1 for g in games if "on time" in g["reason"]),
         "time_losses_while_sitting": sum(g["sit_flags"] for g in games),
         "sits": sum(g["sits"] for g in games),
+        "slow_quits": sum(g.get("slow_quits", 0) for g in games),
         "longest_sit_s": round(max((g["longest_sit"] for g in games), default=0.0), 1),
         "lowest_clock_cs": min((g["lowest_clock"] for g in games if g["lowest_clock"] is not None), default=None),
         "faults": [f"game {g['game']}: {f}" for g in games for f in g["faults"]],

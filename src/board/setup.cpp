@@ -241,12 +241,15 @@ uint32_t holdings_key() {
 void settle_extra_pawn() {
     const int32_t other = engine_side ? 1 : 0;
     if (extra_pawn_side < 0 || extra_pawn_side == other) return;
-    // The lent pawn may have been dropped since; then there is none to move.
+    // When that side's pawns have all been dropped since, the lent one went
+    // with them and there is none to move.
     if (pos.hand[extra_pawn_side][PC_WP + extra_pawn_side] > 0) {
         --pos.hand[extra_pawn_side][PC_WP + extra_pawn_side];
         ++pos.hand[other][PC_WP + other];
+        extra_pawn_side = other;
+    } else {
+        extra_pawn_side = -1;
     }
-    extra_pawn_side = other;
     pos.hold_hash = holdings_key();
 }
 

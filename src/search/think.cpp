@@ -83,7 +83,7 @@ void print_phase() {
 
 void fix_time_for_move() {
     if (pondering) {
-        time_for_move = background_limit > 0 ? background_limit : BACKGROUND_TIME;
+        time_for_move = think_time_cap > 0 ? think_time_cap : BACKGROUND_TIME;
         learn_load();
         return;
     }
@@ -93,6 +93,7 @@ void fix_time_for_move() {
         time_for_move = allocate_time();
         if (go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
     }
+    if (think_time_cap > 0 && time_for_move > think_time_cap) time_for_move = think_time_cap;
     if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load();
 }
 

@@ -242,10 +242,12 @@ void play_engine_turn() {
     pondering = 0;
     settle_extra_pawn();
     think_start_clock = processor_ms();
+    think_time_cap = sit_think_cap();
     const Move m = think();
+    think_time_cap = 0;
     think_end_clock = processor_ms();
     pos.ply = 0;
-    if (partner_sit) return;
+    if (partner_sit && !sit_time_ran_out()) return;
     if (engine_is_mated_or_drawn()) {
         std::printf("%s", result_line(game_result));
         return;
@@ -267,14 +269,14 @@ bool wants_background_think() {
 void run_background_think() {
     pondering = 1;
     settle_extra_pawn();
-    background_limit = sit_time_remaining();
+    think_time_cap = sit_think_cap();
     // Hurrying keeps input from cutting short the engine's own move; a
     // background think must still give way to the line that arrives.
     const int32_t fast = go_fast;
     go_fast = 0;
     think();
     go_fast = fast;
-    background_limit = 0;
+    think_time_cap = 0;
     pondering = 0;
     pos.ply = 0;
 }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int32_t SIT_RESERVE_MIN = 200;
 constexpr int32_t SIT_RESERVE_MAX = 1000;
+constexpr int32_t RESERVE_MOVE_SHARE = 10;
 constexpr long WAIT_STEP_NS = 10 * 1000 * 1000;
 
 int32_t turn_open = 0;        // the engine's turn has begun and is noted
@@ -74,14 +75,25 @@ void watch_sit_clock() {
     }
 }
 
-int32_t sit_time_remaining() {
-    if (!partner_sit || !turn_open || !engine_on_turn()) return 0;
+int32_t sit_think_cap() {
+    if (!turn_open || !engine_on_turn()) return 0;
+    // The move made at the reserve is made from what is left of it.
+    if (sit_refused) return sit_reserve_cs() / RESERVE_MOVE_SHARE;
+    if (!partner_sit && own_sit == SIT_NONE) return 0;
     const int32_t left = time_to_reserve();
     return left > 1 ? left : 1;
 }
 
+bool sit_time_ran_out() {
+    if (!partner_sit || own_sit == SIT_NONE || !turn_open || time_to_reserve() > 0) return false;
+    partner_sit = 0;
+    own_sit = SIT_NONE;
+    sit_refused = 1;
+    return true;
+}
+
 bool await_input_while_sitting() {
-    if (sit_time_remaining() == 0) return true;
+    if (!partner_sit || sit_think_cap() == 0) return true;
     const timespec step = {0, WAIT_STEP_NS};
     while (!line_waiting()) {
         if (time_to_reserve() <= 0) return false;

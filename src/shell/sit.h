@@ -14,9 +14,15 @@ int32_t sit_reserve_cs();
 // the engine, and ends a sit whose time is up for the rest of the turn.
 void watch_sit_clock();
 
-// While sitting on the engine's own turn: centiseconds until the reserve is
-// reached (at least 1); 0 when the engine does not sit on its turn.
-int32_t sit_time_remaining();
+// The most a think may take, in centiseconds, 0 for no cap: while the engine
+// sits on its turn, or thinks again to take up its own sit, the time until
+// the reserve is reached (at least 1); for the move made at the reserve, a
+// tenth of the reserve.
+int32_t sit_think_cap();
+
+// After a think that decided to sit: when the reserve was reached meanwhile,
+// the sit ends at once (true) and the engine plays the move it found.
+bool sit_time_ran_out();
 
 // Waits for input while sitting, but only until the reserve is reached.
 // False when the time ran out first; true at once when not sitting.
