@@ -349,6 +349,8 @@ def run_game(engines, teams, oracle, args, log, result):
         minutes, seconds = divmod(int(args.tc), 60)
         e.send(f"level 0 {minutes}:{seconds:02d} 0")
         e.send("hard" if e.ponder else "easy")
+        if not args.no_post:
+            e.send("post")
         if e.talks:
             e.send("partner " + engines[partner[seat]].name.split()[0])
         e.send(boards[seat[0]].holding_line())
@@ -533,6 +535,7 @@ def main():
     p.add_argument("--silent-a", action="store_true", help="team A gets no partner lines (no partner, ptell)")
     p.add_argument("--silent-b", action="store_true", help="team B gets no partner lines")
     p.add_argument("--ponder", action="store_true", help="let the engines think on the opponent's time")
+    p.add_argument("--no-post", action="store_true", help="do not send post (engines announce mates only with it)")
     p.add_argument("--tolerance-ms", type=int, default=200, help="forgiven overrun of a clock")
     p.add_argument("--oracle", default=ORACLE, help="Fairy-Stockfish, the rules")
     p.add_argument("--out", help="folder for the logs and summary.json")
