@@ -95,7 +95,7 @@ void print_phase() {
 
 void fix_time_for_move() {
     if (pondering) {
-        time_for_move = BACKGROUND_TIME;
+        time_for_move = think_time_cap > 0 ? think_time_cap : BACKGROUND_TIME;
         learn_load();
         return;
     }
@@ -105,6 +105,7 @@ void fix_time_for_move() {
         time_for_move = allocate_time();
         if (go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
     }
+    if (think_time_cap > 0 && time_for_move > think_time_cap) time_for_move = think_time_cap;
     if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load();
 }
 
@@ -123,6 +124,36 @@ void record_proved_result(int32_t score) {
         game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     else if (score == -MATE_WITH_MOVE)
         game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+}
+
+// Bughouse: whether the engine sits instead of playing. Lost whatever it
+// plays, it waits for pieces (or resigns when the partner is lost too);
+// when every move gives away a piece the partner said mates it, it waits for
+// the partner to say go. The partner is told once per sit: a sit taken up
+// again after a change of holdings is not announced again. Once the clock
+// has reached its reserve in this turn the engine plays on instead.
+bool sits_instead_of_moving(int32_t score) {
+    if (score < MATED_WHATEVER) {
+        if (score > -MATE_SCORE && partner_dead) {
+            partner_sit = 1;
+            std::printf("tellics kibitz Both players dead...resigning...\n");
+            std::printf("tellics resign\n");
+            return true;
+        }
+        if (sit_refused) return false;
+        partner_sit = 1;
+        if (score > -MATE_SCORE && own_sit != SIT_LOST) std::printf("tellics ptell I'll have to sit...(dead)\n");
+        own_sit = SIT_LOST;
+        return true;
+    }
+    if (score > MATING_PIECE_LOW && score < MATING_PIECE_HIGH && !partner_dead && !sit_refused) {
+        partner_sit = 1;
+        if (own_sit != SIT_MATING_PIECE) std::printf("tellics ptell I'll have to sit...(lose piece that mates you)\n");
+        own_sit = SIT_MATING_PIECE;
+        return true;
+    }
+    own_sit = SIT_NONE;
+    return false;
 }
 
 // One iteration with its aspiration window and re-searches. Returns the
@@ -316,23 +347,10 @@ Move think() {
         learn_store(score, root_best_index, last_depth);
 
     if (variant == VARIANT_BUGHOUSE) {
-        if (score < MATED_WHATEVER) {
-            partner_sit = 1;
-            if (score > -MATE_SCORE) {
-                if (partner_dead) {
-                    std::printf("tellics kibitz Both players dead...resigning...\n");
-                    std::printf("tellics resign\n");
-                } else {
-                    std::printf("tellics ptell I'll have to sit...(dead)\n");
-                }
-            }
-            return best;
-        }
-        if (score > MATING_PIECE_LOW && score < MATING_PIECE_HIGH && !partner_dead) {
-            partner_sit = 1;
-            std::printf("tellics ptell I'll have to sit...(lose piece that mates you)\n");
-            return best;
-        }
+        // A background search looks at the position from whoever is to
+        // move, and a sit is already decided: only the engine's own think
+        // decides to sit.
+        if (!pondering && sits_instead_of_moving(score)) return best;
         if (held_book_move.target != 0) {
             print_book_move(held_book_move);
             bank_time(increment_cs(increment));

@@ -18,6 +18,7 @@ int32_t increment = 0;
 int32_t fixed_time = 0;
 int32_t time_bank = 0;
 int32_t time_for_move = 0;
+int32_t think_time_cap = 0;
 
 void reset_clock_settings() {
     time_left = 30000;

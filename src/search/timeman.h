@@ -13,6 +13,9 @@ extern int32_t increment;          // seconds per move
 extern int32_t fixed_time;         // centiseconds per move; 0: allocate
 extern int32_t time_bank;          // centiseconds saved from earlier moves
 extern int32_t time_for_move;      // budget of the current think
+// Centiseconds any think may run, 0 for no cap. Set by the main loop around
+// the thinks of a bughouse sit, so that none runs past the clock reserve.
+extern int32_t think_time_cap;
 
 // The clock settings a new run starts with.
 void reset_clock_settings();

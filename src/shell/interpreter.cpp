@@ -108,7 +108,7 @@ void command_new() {
         }
     }
     partner_sit = 0;
-    go_fast = partner_dead = piece_wait = 0;
+    reset_partner_state();
     forced_win_announced = 0;
     start_game_as_black();
     drop_mate_monitor(1);

@@ -41,7 +41,8 @@ protected:
         ecache_release();
         reset_clock_settings();
         xboard_mode = post_mode = pondering = analyzing = 0;
-        go_fast = partner_dead = partner_sit = 0;
+        go_fast = partner_dead = partner_sit = sit_refused = 0;
+        own_sit = SIT_NONE;
         game_result = RESULT_NONE;
         variant = VARIANT_BUGHOUSE;
     }
@@ -254,14 +255,25 @@ TEST_F(ThinkTest, BankStaysInItsRange) {
 struct SitCase {
     const char* name;
     int32_t partner_dead;
+    int32_t own_sit_before;  // the sit this think may take up again
+    int32_t refused;         // the clock reached its reserve in this turn
     const char* said;
+    int32_t sits;
+    int32_t own_sit_after;
 };
 
 void PrintTo(const SitCase& c, std::ostream* os) { *os << c.name; }
 
+const char* const sit_tell = "tellics ptell I'll have to sit";
+
 const SitCase sit_cases[] = {
-    {"tells_partner", 0, "tellics ptell I'll have to sit...(dead)\n"},
-    {"resigns_when_partner_lost", 1, "tellics kibitz Both players dead...resigning...\ntellics resign\n"},
+    {"tells_partner", 0, SIT_NONE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
+    {"resigns_when_partner_lost", 1, SIT_NONE, 0,
+     "tellics kibitz Both players dead...resigning...\ntellics resign\n", 1, SIT_NONE},
+    // Thinking again after a change of holdings: the same sit, not told twice.
+    {"same_sit_again_is_not_told", 0, SIT_LOST, 0, "", 1, SIT_LOST},
+    {"other_sit_is_told", 0, SIT_MATING_PIECE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
+    {"reserve_reached_plays_on", 0, SIT_NONE, 1, "", 0, SIT_NONE},
 };
 
 class BughouseSit : public ThinkTest, public ::testing::WithParamInterface<SitCase> {};
@@ -269,14 +281,21 @@ class BughouseSit : public ThinkTest, public ::testing::WithParamInterface<SitCa
 TEST_P(BughouseSit, MatedWhateverIsPlayed) {
     // Every white move allows ...Ra8 mate.
     setup_board(VARIANT_BUGHOUSE, "4r3/8/8/8/8/8/2k4P/K7 w - - 0 1");
-    partner_dead = GetParam().partner_dead;
+    const SitCase& c = GetParam();
+    partner_dead = c.partner_dead;
+    own_sit = c.own_sit_before;
+    sit_refused = c.refused;
     fixed_time = 30;
     testing::internal::CaptureStdout();
     const Move m = think();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(same_move(m, zero_move));
-    EXPECT_EQ(partner_sit, 1);
-    EXPECT_NE(out.find(GetParam().said), std::string::npos) << out;
+    EXPECT_EQ(partner_sit, c.sits);
+    if (*c.said)
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    else
+        EXPECT_EQ(out.find(sit_tell), std::string::npos) << out;
+    EXPECT_EQ(own_sit, c.own_sit_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Partner, BughouseSit, ::testing::ValuesIn(sit_cases),
