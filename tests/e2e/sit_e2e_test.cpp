@@ -55,7 +55,7 @@ TEST_P(SitEnds, AtReserveOrWhenAPieceSaves) {
     TempDir dir;
     EngineProcess e;
     ASSERT_TRUE(start_engine(&e, VADUR_BINARY, dir.path()));
-    for (const char* line : {"xboard", "protover 2", "new", "easy", "level 0 0:20 0", "force"})
+    for (const char* line : {"xboard", "protover 2", "new", "variant bughouse", "easy", "level 0 0:20 0", "force"})
         send_line(&e, line);
     send_line(&e, std::string("setboard ") + c.fen);
     if (*c.before_go) send_line(&e, c.before_go);
