@@ -74,8 +74,7 @@ int32_t move_is_legal(const Move* list, int i) {
 
 int32_t has_legal_move() {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     for (int32_t i = 0; i < n; ++i)
         if (move_is_legal(list, i)) return 1;
     return 0;

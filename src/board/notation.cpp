@@ -36,8 +36,7 @@ bool any_legal(const Move* list, int32_t n) {
 int32_t ambiguous_origin(const Move& m) {
     Move list[MOVE_LIST_SIZE];
     const int32_t piece = pos.board[m.from];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     for (int32_t i = 0; i < n; ++i) {
         const Move& o = list[i];
         if (o.target != m.target || o.from == m.from || o.from == 0 || pos.board[o.from] != piece) continue;
@@ -139,15 +138,13 @@ bool same_text_ignoring_case(const char* a, const char* b) {
 int32_t parse_user_move(const char* line, Move* result) {
     Move list[MOVE_LIST_SIZE];
     bool have_candidates = false;
+    int32_t n = 0;
     if (variant == VARIANT_LOSERS) {
         // Captures are compulsory in losers.
-        captures_only = 1;
-        generate_moves(list);
-        captures_only = 0;
-        have_candidates = any_legal(list, gen_count);
+        n = generate_moves(list, GEN_CAPTURES).count;
+        have_candidates = any_legal(list, n);
     }
-    if (!have_candidates) generate_moves(list);
-    const int32_t n = gen_count;
+    if (!have_candidates) n = generate_moves(list, GEN_ALL).count;
     int32_t found = 0;
     char text[COORD_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {

@@ -63,7 +63,6 @@ void new_game() {
     pos.black_king = SQ_E8;
     pos.white_castled = pos.black_castled = 0;
     pos.fifty = 0;
-    captures_only = 0;
     game_result = 0;
     game_phase = 0;
     book_ply = 0;

@@ -177,8 +177,7 @@ void read_move_token(std::FILE* f, int first, char* token) {
 // Plays the first legal move written as the token; 0 when there is none.
 int32_t play_pgn_move(const BookBuild& b, const char* token) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     char san[SAN_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {
         move_to_san(list[i], san);
@@ -361,8 +360,7 @@ Move probe_binary_book() {
     }
 
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     Move candidates[MOVE_LIST_SIZE];
     int64_t weights[MOVE_LIST_SIZE];
     int32_t raw = 0, cut = 0;

@@ -95,8 +95,7 @@ int32_t collect_book_candidates(Move* out) {
     const int32_t prefix = 4 * book_ply;
 
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t moves = gen_count;
+    const int32_t moves = generate_moves(list, GEN_ALL).count;
 
     int32_t count = 0;
     bool good_only = false;

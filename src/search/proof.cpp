@@ -49,17 +49,14 @@ int32_t root_side_to_move() { return pos.white_to_move == (root_black ? 0 : 1); 
 // The value of a position that the given colour (1 White) has won.
 uint32_t won_by(int32_t white) { return white == (root_black ? 0 : 1) ? PN_WON : PN_LOST; }
 
-void generate(Move* list, int32_t captures) {
-    captures_only = captures;
-    generate_moves(list);
-    if (captures) captures_only = 0;
+int32_t generate(Move* list, int32_t captures) {
+    return generate_moves(list, captures ? GEN_CAPTURES : GEN_ALL).count;
 }
 
 // The legal moves among those generated; with first_only, 1 as soon as one
 // is found.
 int32_t count_legal(Move* list, int32_t captures, int32_t first_only) {
-    generate(list, captures);
-    const int32_t n = gen_count;
+    const int32_t n = generate(list, captures);
     int32_t legal = 0;
     for (int32_t i = 0; i < n; ++i) {
         legal += move_is_legal(list, i);
@@ -124,8 +121,7 @@ int32_t repeated_on_path() {
 int32_t mobility() {
     Move list[MOVE_LIST_SIZE];
     if (variant == VARIANT_SUICIDE) {
-        generate(list, 0);
-        return gen_count;
+        return generate(list, 0);
     }
     if (variant == VARIANT_LOSERS) {
         const int32_t captures = count_legal(list, 1, 0);
@@ -324,8 +320,8 @@ void pn_set_numbers(PNNode* n) {
 void pn_expand(PNNode* leaf) {
     Move list[MOVE_LIST_SIZE];
     // Losers: captures are compulsory when one of them is legal.
-    if (variant != VARIANT_LOSERS || !count_legal(list, 1, 1)) generate(list, 0);
-    const int32_t generated = gen_count;
+    const bool captures = variant == VARIANT_LOSERS && count_legal(list, 1, 1);
+    const int32_t generated = generate(list, captures ? 1 : 0);
     const PNRef children = pool_take(PN_CHILD_BYTES * generated);
     const PNRef parent = ref_of(leaf);
     int32_t legal = 0;
@@ -370,7 +366,7 @@ int32_t pn_node_capacity() {
 }
 
 void proof_search() {
-    const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square, saved_captures = captures_only;
+    const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square;
     root_black = pos.white_to_move ? 0 : 1;
     pn_nodes = 1;
     pn_size = 0;
@@ -410,7 +406,6 @@ void proof_search() {
     release_pool();
     pos.ply = saved_ply;
     pos.ep_square = saved_ep;
-    captures_only = saved_captures;
 }
 
 void run_prove_command() {

@@ -93,10 +93,7 @@ int32_t null_move_score(int32_t beta, int32_t depth) {
 
 int32_t horizon(int32_t alpha, int32_t beta) {
     if (variant == VARIANT_SUICIDE) return evaluate_suicide();
-    captures_only = 1;
-    const int32_t score = quiescence(alpha, beta, 3 * iteration_depth);
-    captures_only = 0;
-    return score;
+    return quiescence(alpha, beta, 3 * iteration_depth);
 }
 
 // A list that is empty even before the legality test means checkmate or
@@ -204,8 +201,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    const int32_t count = gen_count;
+    const int32_t count = generate_moves(moves, GEN_ALL).count;
     if (variant == VARIANT_SUICIDE && count == 1) {
         ++depth;
     } else if (count == 0 && no_move_wins()) {
@@ -332,9 +328,9 @@ int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    if (king_capture) return KING_CAPTURE_SCORE;
-    const int32_t count = gen_count;
+    const GenResult gen = generate_moves(moves, GEN_CAPTURES);
+    if (gen.king_capture) return KING_CAPTURE_SCORE;
+    const int32_t count = gen.count;
     order_moves(moves, scores, count, hash_move);
 
     int32_t best_index = NO_BEST_MOVE;

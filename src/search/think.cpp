@@ -81,7 +81,7 @@ void print_phase() {
         std::printf("Endgame phase.\n");
 }
 
-void fix_time_for_move() {
+void fix_time_for_move(int32_t root_moves) {
     if (pondering) {
         time_for_move = BACKGROUND_TIME;
         learn_load();
@@ -90,7 +90,7 @@ void fix_time_for_move() {
     if (fixed_time != 0) {
         time_for_move = fixed_time;
     } else {
-        time_for_move = allocate_time();
+        time_for_move = allocate_time(root_moves);
         if (go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
     }
     if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load();
@@ -223,8 +223,7 @@ Move think() {
     search_start = read_wall_clock();
 
     Move root_moves[MOVE_LIST_SIZE];
-    generate_moves(root_moves);
-    const int32_t root_count = gen_count;
+    const int32_t root_count = generate_moves(root_moves, GEN_ALL).count;
     if (root_count == 1 && move_is_legal(root_moves, 0)) return root_moves[0];
 
     Move held_book_move = zero_move;
@@ -252,8 +251,7 @@ Move think() {
     print_phase();
     // The root list again: the book probes may have generated elsewhere, and
     // the bughouse budget reads the root's move count.
-    generate_moves(root_moves);
-    fix_time_for_move();
+    fix_time_for_move(generate_moves(root_moves, GEN_ALL).count);
 
     pn_move = zero_move;
     if (proof_chooses_moves() && !pondering) {
@@ -350,8 +348,7 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    const int32_t count = gen_count;
+    const int32_t count = generate_moves(moves, GEN_ALL).count;
     order_moves(moves, scores, count, -1);
     const bool show_first = post_mode || !xboard_mode;
 

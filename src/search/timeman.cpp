@@ -96,7 +96,7 @@ double control_budget() {
 
 // Bughouse moves are timed by the partnership, not the clock share: fixed
 // small budgets that shrink with the clock.
-double bughouse_budget() {
+double bughouse_budget(int32_t root_moves) {
     const int32_t t = time_left;
     if (increment != 0) {
         if (t >= 1000) return increment * 100.0;
@@ -116,7 +116,7 @@ double bughouse_budget() {
     else if (n < 40)
         budget = 60;
     else
-        budget = (gen_count / 10) * 10 + 40;
+        budget = (root_moves / 10) * 10 + 40;
     if (t < 200)
         budget = 10;
     else if (t < 300)
@@ -133,8 +133,8 @@ double bughouse_budget() {
 
 }  // namespace
 
-int32_t allocate_time() {
+int32_t allocate_time(int32_t root_moves) {
     double budget = moves_per_control == 0 ? sudden_death_budget() : control_budget();
-    if (variant == VARIANT_BUGHOUSE) budget = bughouse_budget();
+    if (variant == VARIANT_BUGHOUSE) budget = bughouse_budget(root_moves);
     return static_cast<int32_t>(budget);
 }

@@ -32,5 +32,6 @@ extern WallClock search_start;
 // seconds times 100 plus the millisecond difference divided by 10.
 int32_t elapsed_cs();
 
-// Centiseconds for this move; may change time_bank.
-int32_t allocate_time();
+// Centiseconds for this move; may change time_bank. Late in a bughouse game
+// the budget grows with the number of moves generated at the root.
+int32_t allocate_time(int32_t root_moves);

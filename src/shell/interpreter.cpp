@@ -116,8 +116,6 @@ void command_variant(const char* line) {
         load_text_book();
         break;
     }
-    // Suicide generation leaves the captures-only mode set behind it.
-    captures_only = 0;
     refresh_hash();
     tt_clear();
 }

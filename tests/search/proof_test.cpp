@@ -246,7 +246,6 @@ TEST_F(ProofSearch, PositionIsUnchangedAfterwards) {
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(same_position(pos, before));
         EXPECT_EQ(pos.ep_square, ep);
-        EXPECT_EQ(captures_only, 0);
         EXPECT_EQ(pn_pool, nullptr);
         EXPECT_EQ(pn_pool_used, 0);
         EXPECT_GT(pn_iterations, 0);

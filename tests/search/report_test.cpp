@@ -54,9 +54,9 @@ protected:
 
     static int32_t index_of(const char* text) {
         Move list[MOVE_LIST_SIZE];
-        generate_moves(list);
+        const int32_t n = generate_moves(list, GEN_ALL).count;
         const Move m = find_move(text);
-        for (int32_t i = 0; i < gen_count; ++i)
+        for (int32_t i = 0; i < n; ++i)
             if (same_move(list[i], m)) return i;
         return -1;
     }
@@ -175,7 +175,7 @@ TEST_F(ReportTest, LongestLineShowsNoContinuation) {
 
 TEST_F(ReportTest, RootNoteNamesTheMadeMoveAndLeavesItMade) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    generate_moves(list, GEN_ALL);
     const int32_t i = index_of("g1f3");
     make_move(list, i);
     const uint32_t hash = pos.hash;

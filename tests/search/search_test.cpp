@@ -83,8 +83,7 @@ protected:
     // Checkmate of the side to move: in check with no legal move.
     static bool side_to_move_mated() {
         Move list[MOVE_LIST_SIZE];
-        generate_moves(list);
-        const int32_t n = gen_count;
+        const int32_t n = generate_moves(list, GEN_ALL).count;
         for (int i = 0; i < n; ++i) {
             make_move(list, i);
             const bool legal = last_move_legal(list, i);
@@ -286,7 +285,6 @@ TEST_F(SearchTest, PositionUnchangedAfterSearchInEveryVariant) {
         const Position before = pos;
         search(FULL_ALPHA, FULL_BETA, 3, 0);
         EXPECT_TRUE(unchanged_since(before)) << c.fen;
-        EXPECT_EQ(captures_only, c.variant == VARIANT_SUICIDE ? captures_only : 0) << c.fen;
         EXPECT_GT(nodes, 0) << c.fen;
     }
 }

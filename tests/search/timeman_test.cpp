@@ -80,9 +80,8 @@ TEST_P(AllocateTime, BudgetAndBank) {
     opp_time_left = c.opp_time_left;
     time_bank = c.time_bank;
     pos.move_number = c.move_number;
-    gen_count = c.root_moves;
     go_fast = c.go_fast;
-    EXPECT_EQ(allocate_time(), c.expected);
+    EXPECT_EQ(allocate_time(c.root_moves), c.expected);
     EXPECT_EQ(time_bank, c.bank_after);
 }
 

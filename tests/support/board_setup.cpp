@@ -31,7 +31,6 @@ void setup_board(Variant v, const char* fen, const char* holding) {
     select_piece_values(values_for(v));
     restore_hand_values();
     engine_side = 0;
-    captures_only = 0;
     new_game();
     set_board_from_fen(fen);
     pos.hash = compute_hash();
@@ -43,12 +42,13 @@ void setup_board(Variant v, const char* fen, const char* holding) {
     if (holding && *holding) parse_holding(holding);
 }
 
-std::string generated_moves_text() {
+std::string generated_moves_text(GenMode mode, GenResult* result) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    const GenResult gen = generate_moves(list, mode);
+    if (result) *result = gen;
     std::string out;
     char text[COORD_TEXT_SIZE];
-    for (int i = 0; i < gen_count; ++i) {
+    for (int i = 0; i < gen.count; ++i) {
         move_to_coord(list[i], text);
         if (!out.empty()) out += ' ';
         out += text;
@@ -58,9 +58,9 @@ std::string generated_moves_text() {
 
 Move find_move(const char* text) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     char coord[COORD_TEXT_SIZE];
-    for (int i = 0; i < gen_count; ++i) {
+    for (int i = 0; i < n; ++i) {
         move_to_coord(list[i], coord);
         if (std::string(coord) == text) return list[i];
     }
