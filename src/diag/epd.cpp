@@ -9,6 +9,7 @@
 #include "search/think.h"
 #include "search/timeman.h"
 #include "shell/game.h"
+#include "shell/host.h"
 #include "shell/poll.h"
 
 int32_t epd_total = 0;
@@ -28,7 +29,7 @@ void run_test_position(const char* line, int32_t centiseconds) {
     }
     fixed_time = centiseconds;
     think_start_clock = processor_ms();
-    const Move m = think();
+    const Move m = shell_think();
     think_end_clock = processor_ms();
     pos.ply = 0;
     print_search_counters();

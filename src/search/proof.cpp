@@ -6,13 +6,12 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "shell/config.h"
-#include "shell/game.h"
-#include "shell/poll.h"
+#include "search/request.h"
 
 int32_t forced_win_announced = 0;
 Move pn_move = zero_move;
 int32_t proof_time_limit = 0;
+int32_t proof_node_limit = 0;
 
 int64_t pn_nodes = 0;
 int64_t pn_size = 0;
@@ -44,10 +43,10 @@ PNRef pool_take(int64_t bytes) {
 
 PNRef ref_of(const PNNode* n) { return static_cast<PNRef>(reinterpret_cast<const uint32_t*>(n) - pn_pool); }
 
-int32_t root_side_to_move() { return pos.white_to_move == (root_black ? 0 : 1); }
+int32_t root_side_to_move() { return pos.white_to_move == (search_outcome.root_black ? 0 : 1); }
 
 // The value of a position that the given colour (1 White) has won.
-uint32_t won_by(int32_t white) { return white == (root_black ? 0 : 1) ? PN_WON : PN_LOST; }
+uint32_t won_by(int32_t white) { return white == (search_outcome.root_black ? 0 : 1) ? PN_WON : PN_LOST; }
 
 int32_t generate(Move* list, int32_t captures) {
     return generate_moves(list, captures ? GEN_CAPTURES : GEN_ALL).count;
@@ -184,7 +183,7 @@ void update_path(PNNode* leaf) {
 }
 
 int32_t proof_elapsed_cs() {
-    const WallClock now = read_wall_clock();
+    const WallClock now = search_host.wall_clock();
     return static_cast<int32_t>((now.seconds - pn_start.seconds) * 100 + (now.millis - pn_start.millis) / 10);
 }
 
@@ -193,7 +192,7 @@ int32_t proof_elapsed_cs() {
 // rather than overrun its clock.
 int32_t time_to_stop() {
     if (proof_elapsed_cs() > proof_time_limit) return 1;
-    return input_pending();
+    return search_host.input_pending();
 }
 
 // One descent, expansion and update. Returns 0 when the search cannot go on:
@@ -234,17 +233,17 @@ void print_winning_line(PNNode* root) {
     }
     const int32_t ply_after = pos.ply;
     for (int32_t i = length - 1; i >= 0; --i) unmake_move(&line[i]->move, 0);
-    if (!forced_win_announced && xboard_mode && post_mode) {
+    if (!forced_win_announced && search_request.xboard_mode && search_request.post_mode) {
         forced_win_announced = 1;
         std::printf("\ntellics kibitz Forced win in %d moves.\n", ply_after / 2);
     }
     if (length == 0) {
-        if (!root_black) {
+        if (!search_outcome.root_black) {
             std::printf("\n1-0 {White mates}\n");
-            game_result = RESULT_WHITE_WINS;
+            search_outcome.game_result = RESULT_WHITE_WINS;
         } else {
             std::printf("\n0-1 {Black mates}\n");
-            game_result = RESULT_BLACK_WINS;
+            search_outcome.game_result = RESULT_BLACK_WINS;
         }
     }
     std::printf("\n");
@@ -269,7 +268,7 @@ void report(PNNode* root) {
     std::printf("P: %d D: %d N: %lld S: %lld Mem: %2.2fM Iters: %d\n", root->proof, root->disproof,
                 static_cast<long long>(pn_nodes), static_cast<long long>(pn_size),
                 static_cast<double>(pn_nodes) * PN_NODE_BYTES / 1048576.0, pn_iterations);
-    if (xboard_mode && post_mode)
+    if (search_request.xboard_mode && search_request.post_mode)
         std::printf("tellics whisper proof %d, disproof %d, %lld nodes, %d iters, highest depth %d\n", root->proof,
                     root->disproof, static_cast<long long>(pn_nodes), pn_iterations, pn_max_depth);
     if (root->proof == 0) {
@@ -367,13 +366,13 @@ int32_t pn_node_capacity() {
 
 void proof_search() {
     const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square;
-    root_black = pos.white_to_move ? 0 : 1;
+    search_outcome.root_black = pos.white_to_move ? 0 : 1;
     pn_nodes = 1;
     pn_size = 0;
     pn_iterations = 0;
     pn_max_depth = 0;
     pos.ply = 1;
-    pn_start = read_wall_clock();
+    pn_start = search_host.wall_clock();
     pn_move = zero_move;
 
     const int64_t pool_bytes = PN_NODE_BYTES * pn_node_capacity();
@@ -389,7 +388,7 @@ void proof_search() {
 
     pn_evaluate(root);
     if (root->value == PN_LOST) {
-        game_result = root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+        search_outcome.game_result = search_outcome.root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     } else {
         pn_set_numbers(root);
         while (root->proof != 0 && root->disproof != 0) {
@@ -408,12 +407,9 @@ void proof_search() {
     pos.ep_square = saved_ep;
 }
 
-void run_prove_command() {
-    std::printf("\nMax time to search (s): ");
-    search_start = read_wall_clock();
-    char line[INPUT_LINE_MAX + 1];
-    read_input_line(line);
-    proof_time_limit = leading_number(line) * 100;
-    std::printf("\n");
+SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host) {
+    begin_search(request, host);
     proof_search();
+    search_outcome.move = pn_move;
+    return search_outcome;
 }

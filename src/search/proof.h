@@ -6,6 +6,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "search/request.h"
 #include "search/timeman.h"
 
 // Results of the terminal test, from the root side's point of view.
@@ -65,6 +66,8 @@ extern Move pn_move;
 
 // Centiseconds the proof search may run. Written by "prove" and by think.
 extern int32_t proof_time_limit;
+// Nodes the proof tree may hold. Written by the configuration reader.
+extern int32_t proof_node_limit;
 
 // Counters of the running (or last) proof search, written by it.
 extern int64_t pn_nodes;  // generated moves, plus one for the root
@@ -101,5 +104,6 @@ int32_t pn_node_capacity();
 // possibly game_result, and prints its findings.
 void proof_search();
 
-// The "prove" command: asks for the seconds, then searches.
-void run_prove_command();
+// The "prove" command's search, on the shell's request and host; the
+// outcome's move is pn_move.
+SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);

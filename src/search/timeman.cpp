@@ -4,8 +4,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
-#include "bughouse/partner.h"
-#include "shell/game.h"
+#include "search/request.h"
 
 int32_t time_left = 30000;
 int32_t opp_time_left = 0;
@@ -37,7 +36,7 @@ WallClock read_wall_clock() {
 }
 
 int32_t elapsed_cs() {
-    const WallClock now = read_wall_clock();
+    const WallClock now = search_host.wall_clock();
     return static_cast<int32_t>((now.seconds - search_start.seconds) * 100 + (now.millis - search_start.millis) / 10);
 }
 
@@ -53,7 +52,7 @@ double sudden_death_budget() {
     const double t = time_left, o = opp_time_left, inc = increment * 100.0;
     double divisor = 20;
     const double base_cs = (base_minutes * 60.0 + base_seconds) * 100.0;
-    if (((base_minutes < 6 && increment == 0) || t < 0.8 * base_cs) && xboard_mode) {
+    if (((base_minutes < 6 && increment == 0) || t < 0.8 * base_cs) && search_request.xboard_mode) {
         const double d = o - t;
         if (d > 0.2 * o)
             divisor = 40;
@@ -64,7 +63,7 @@ double sudden_death_budget() {
     }
     if (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) {
         divisor -= 10;
-    } else if (xboard_mode) {
+    } else if (search_request.xboard_mode) {
         const double d = t - o;
         if (d > 0.2 * t)
             divisor -= 10;
@@ -127,7 +126,7 @@ double bughouse_budget(int32_t root_moves) {
         budget = 40;
     else if (t < 2000)
         budget = 50;
-    if (go_fast) budget /= 2;
+    if (search_request.go_fast) budget /= 2;
     return budget;
 }
 

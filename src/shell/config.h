@@ -7,7 +7,6 @@
 // Written by read_configuration; ecache_allocate also sets ecache_size to the
 // length it allocated.
 extern int32_t ecache_size;
-extern int32_t proof_node_limit;
 extern float eval_scale;
 extern int32_t zh_hand_scaling;
 extern int32_t drop_reduction_enabled;

@@ -15,6 +15,7 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "shell/host.h"
 #include "shell/interpreter.h"
 #include "shell/poll.h"
 
@@ -238,7 +239,7 @@ void play_engine_turn() {
     }
     pondering = 0;
     think_start_clock = processor_ms();
-    const Move m = think();
+    const Move m = shell_think();
     think_end_clock = processor_ms();
     pos.ply = 0;
     if (partner_sit) return;
@@ -262,7 +263,7 @@ bool wants_background_think() {
 
 void run_background_think() {
     pondering = 1;
-    think();
+    shell_think();
     pondering = 0;
     pos.ply = 0;
 }

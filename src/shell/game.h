@@ -7,17 +7,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
-
-enum GameResult : int32_t {
-    RESULT_NONE = 0,
-    RESULT_STALEMATE = 1,
-    RESULT_BLACK_WINS = 2,
-    RESULT_WHITE_WINS = 3,
-    RESULT_FIFTY = 4,
-    RESULT_REPETITION = 5,
-    // Not one of the rules: the game record is full, announced as a draw.
-    RESULT_RECORD_FULL = 6,
-};
+#include "search/request.h"
 
 // Longest input line kept (LINE_MAX is taken by the C library).
 constexpr int INPUT_LINE_MAX = 255;

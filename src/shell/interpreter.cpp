@@ -25,6 +25,7 @@
 #include "search/tt.h"
 #include "shell/config.h"
 #include "shell/game.h"
+#include "shell/host.h"
 #include "shell/licence.h"
 
 namespace {

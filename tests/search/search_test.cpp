@@ -11,46 +11,34 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position_check.h"
-#include "bughouse/partner.h"
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
-#include "shell/config.h"
-#include "shell/game.h"
+#include "search/request.h"
 #include "support/board_setup.h"
+#include "support/fake_host.h"
 
 namespace {
 
 constexpr int32_t FULL_ALPHA = -MATE_SCORE - 1;
 constexpr int32_t FULL_BETA = MATE_SCORE + 1;
 
-struct Saved {
-    int32_t futility, reduction, pruning, fast;
-};
-
 class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tt_allocate(65537));
         ASSERT_TRUE(ecache_allocate(4099));
-        saved_ = {futility_enabled, drop_reduction_enabled, drop_pruning_enabled, go_fast};
-        futility_enabled = 1;
-        drop_reduction_enabled = 1;
-        drop_pruning_enabled = 0;
-        // Whatever the test runner leaves on standard input must not stop a search.
-        go_fast = 1;
-        pondering = 0;
+        // A search called directly runs on the installed request and host.
+        begin_search(SearchRequest{}, fake_host);
+        fake_input_waiting = 0;
         time_for_move = 1000000;
         search_start = read_wall_clock();
     }
     void TearDown() override {
-        futility_enabled = saved_.futility;
-        drop_reduction_enabled = saved_.reduction;
-        drop_pruning_enabled = saved_.pruning;
-        go_fast = saved_.fast;
+        begin_search(SearchRequest{}, quiet_host);
         tt_release();
         ecache_release();
         iteration_depth = 1;
@@ -100,9 +88,6 @@ protected:
         std::copy(before.hash_history + keep, before.hash_history + HASH_HISTORY_SIZE, after.hash_history + keep);
         return same_position(before, after);
     }
-
-private:
-    Saved saved_{};
 };
 
 TEST_F(SearchTest, FindsMatesAtSmallDepths) {
@@ -234,7 +219,7 @@ TEST_F(SearchTest, FutilitySkipsQuietMovesButSearchesWinningCapture) {
     for (int32_t on : {1, 0}) {
         start(VARIANT_NORMAL, fen, "", 2);
         game_phase = PHASE_MIDDLEGAME;
-        futility_enabled = on;
+        search_request.switches.futility = on;
         // The capture raises alpha without a cut, so the quiet moves follow it.
         const int32_t score = search(-150, 500, 1, 0);
         EXPECT_GT(score, -150) << "futility " << on;
@@ -281,7 +266,7 @@ TEST_F(SearchTest, PositionUnchangedAfterSearchInEveryVariant) {
     };
     for (const BoardCase& c : cases) {
         start(c.variant, c.fen, c.holding, 3);
-        drop_pruning_enabled = 1;
+        search_request.switches.drop_pruning = 1;
         const Position before = pos;
         search(FULL_ALPHA, FULL_BETA, 3, 0);
         EXPECT_TRUE(unchanged_since(before)) << c.fen;

@@ -4,6 +4,7 @@
 
 #include "eval/params.h"
 #include "search/tt.h"
+#include "search/proof.h"
 #include "shell/config.h"
 #include "support/temp_dir.h"
 
