@@ -100,6 +100,9 @@ extern Position pos;
 
 // The variant being played. Written by the command interpreter.
 extern Variant variant;
+// The colour the engine plays: 1 White, 0 Black. Written by the shell's
+// commands; read by the holding set-up and the partner commands.
+extern int32_t engine_side;
 
 // Placement keys by piece code and square; holding keys reuse the columns
 // 0..MAX_HAND_COUNT of the piece rows. Filled once by init_zobrist.

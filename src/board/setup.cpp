@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "book/binbook.h"
-#include "shell/game.h"
 
 namespace {
 
@@ -122,7 +120,6 @@ void check_en_passant() {
 void set_board_from_fen(const char* text) {
     for (int s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = PC_FRAME;
     pos.white_castled = pos.black_castled = 0;
-    book_ply = 50;
     // A position from text carries no promotion history.
     std::memset(pos.slot_promoted, 0, sizeof pos.slot_promoted);
 
@@ -176,7 +173,6 @@ void edit_clear_board() {
     pos.material_sum = 0;
     std::memset(pos.hand, 0, sizeof pos.hand);
     pos.hand_material[0] = pos.hand_material[1] = 0;
-    book_learn_hash = 0;
     pos.fifty = 0;
     rebuild_piece_list();
 }
@@ -212,4 +208,14 @@ void parse_holding(const char* line) {
         }
         ++t;
     }
+}
+
+void refresh_hash() {
+    pos.hash = compute_hash();
+    pos.hold_hash = HOLD_HASH_BASE;
+}
+
+void start_new_record() {
+    pos.move_number = 0;
+    pos.hash_history[0] = pos.hash;
 }

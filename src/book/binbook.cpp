@@ -12,10 +12,13 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "board/setup.h"
 #include "book/byteorder.h"
-#include "shell/game.h"
+#include "book/textbook.h"
 
 uint32_t book_learn_hash = 0;
+long own_rating = 2000;
+long opp_rating = 2000;
 int32_t book_learn_black = 0;
 
 namespace {
@@ -128,6 +131,8 @@ void read_pgn_tags(std::FILE* f) {
 
 void start_book_game() {
     new_game();
+    book_ply = 0;
+    book_learn_hash = 0;
     refresh_hash();
     start_new_record();
     pos.ply = 0;
@@ -170,7 +175,7 @@ void read_move_token(std::FILE* f, int first, char* token) {
     token[n++] = static_cast<char>(first);
     int c;
     while ((c = read_char(f)) != EOF && c != ' ' && c != '\n')
-        if (n < INPUT_LINE_MAX) token[n++] = static_cast<char>(c);
+        if (n < BOOK_TEXT_SIZE - 1) token[n++] = static_cast<char>(c);
     token[n] = '\0';
 }
 
@@ -208,7 +213,7 @@ void parse_pgn_game(const BookBuild& b) {
     start_book_game();
     std::printf(".");
     int32_t half_moves = 0;
-    char token[INPUT_LINE_MAX + 1];
+    char token[BOOK_TEXT_SIZE];
     for (;;) {
         const int c = read_char(f);
         if (c == EOF) return;
@@ -286,10 +291,8 @@ uint32_t learned_count(uint32_t old, float f) {
 
 }  // namespace
 
-void build_binary_book() { build_binary_book(read_input_line); }
-
-void build_binary_book(BookAnswerReader read_answer) {
-    char line[INPUT_LINE_MAX + 1] = "";
+int32_t build_binary_book(BookAnswerReader read_answer) {
+    char line[BOOK_TEXT_SIZE] = "";
     std::printf("\nName of PGN book:");
     if (!read_answer(line)) line[0] = '\0';
     BookBuild b{};
@@ -311,7 +314,7 @@ void build_binary_book(BookAnswerReader read_answer) {
         std::printf("KeyCache size must be at least 1 byte.\n");
         gdbm_close(b.db);
         std::fclose(b.pgn);
-        return;
+        return 0;
     }
     b.cache = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(b.cache_size), 1));
     if (!b.cache) {
@@ -332,6 +335,7 @@ void build_binary_book(BookAnswerReader read_answer) {
     std::printf("Done.\n");
     std::fclose(b.pgn);
     gdbm_close(b.db);
+    return b.games;
 }
 
 int32_t pick_book_candidate(int64_t* weights, int32_t count) {

@@ -11,17 +11,24 @@
 extern uint32_t book_learn_hash;
 // 1 when Black was to move in that position. Written by the book probe.
 extern int32_t book_learn_black;
+// The players' ratings, which weigh what a result teaches. Written by the
+// "rating" command and reset by "new".
+extern long own_rating;
+extern long opp_rating;
+
+// Room for an answer or a PGN token: 255 characters and the terminator.
+constexpr int BOOK_TEXT_SIZE = 256;
 
 // Reads one answer line into line (room for 256 characters); 0 at the end
 // of input when nothing was read.
 using BookAnswerReader = int32_t (*)(char* line);
 
-// The "book" command: asks for a PGN file and a KeyCache size on standard
-// input and builds the variant's book from the games. Ends the program with
-// status 1 when the PGN file or the book file cannot be opened.
-void build_binary_book();
-// The same with the answers taken from read_answer.
-void build_binary_book(BookAnswerReader read_answer);
+// The "book" command: asks for a PGN file and a KeyCache size, read with
+// read_answer, and builds the variant's book from the games. Ends the
+// program with status 1 when the PGN file or the book file cannot be opened.
+// Each game is replayed from a new game on the board; returns the number of
+// games begun, 0 when it stopped before the first.
+int32_t build_binary_book(BookAnswerReader read_answer);
 
 // The weighted book move of the current position; zero_move (target 0)
 // when the book has none.

@@ -7,8 +7,9 @@
 #include "board/attacks.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "shell/game.h"
 
+char book_line[GAME_LINE_SIZE] = "";
+int32_t book_ply = 0;
 char book_text[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];
 uint8_t book_marks[BOOK_MAX_LINES][BOOK_LINE_MOVES + 1];
 int32_t book_line_count = 0;

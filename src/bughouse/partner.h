@@ -9,6 +9,9 @@
 extern int32_t go_fast;       // waiting input does not stop a search; short thinks
 extern int32_t partner_dead;  // the partner is lost
 extern int32_t piece_wait;    // the partner sits until a mating piece is safe
+// The engine waits for its partner. Also written by the main loop and by a
+// think that finds the engine must sit.
+extern int32_t partner_sit;
 
 // Obeys one "ptell" line (already lower-cased by the interpreter): replies
 // through "tellics" lines and changes the partner state and hand_value.

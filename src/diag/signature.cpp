@@ -11,12 +11,11 @@
 #include "eval/params.h"
 #include "search/ordering.h"
 #include "search/proof.h"
+#include "search/request.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
-#include "shell/config.h"
-#include "shell/game.h"
 
 namespace {
 
@@ -137,7 +136,8 @@ void signature_prepare() {
     build_tropism_maps();
     tt_allocate(TT_ENTRIES);
     ecache_allocate(ECACHE_ENTRIES);
-    xboard_mode = post_mode = pondering = analyzing = 0;
+    // All modes off and the built-in switches: the counts depend on nothing else.
+    begin_search(SearchRequest{}, quiet_host);
 }
 
 void signature_release() {

@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "shell/game.h"
+#include "search/timeman.h"
 
 namespace {
 

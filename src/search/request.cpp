@@ -9,7 +9,7 @@ long no_processor_clock() { return 0; }
 
 const SearchHost quiet_host{no_input, read_wall_clock, no_processor_clock};
 
-SearchRequest search_request{0, 0, 0, 0, 0, 0, 0, 0, DEFAULT_SWITCHES};
+SearchRequest search_request{};
 SearchHost search_host = quiet_host;
 SearchOutcome search_outcome{zero_move, 0, 0, -1};
 

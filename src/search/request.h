@@ -32,17 +32,17 @@ constexpr SearchSwitches DEFAULT_SWITCHES{1, 1, 0};
 
 struct SearchRequest {
     // Modes.
-    int32_t xboard_mode;  // under an interface: input may stop a search, server lines go out
-    int32_t post_mode;    // thinking output wanted
-    int32_t pondering;    // on the opponent's time: runs until input arrives, owes no move
-    int32_t analyzing;    // analysis: no book, the proof search does not choose
+    int32_t xboard_mode = 0;  // under an interface: input may stop a search, server lines go out
+    int32_t post_mode = 0;    // thinking output wanted
+    int32_t pondering = 0;    // on the opponent's time: runs until input arrives, owes no move
+    int32_t analyzing = 0;    // analysis: no book, the proof search does not choose
     // Book state: half-moves of the game line the text book is followed by.
-    int32_t book_ply;
+    int32_t book_ply = 0;
     // Bughouse partner state.
-    int32_t go_fast;       // hurry: short budgets, waiting input does not stop
-    int32_t partner_dead;  // the partner is lost: the engine resigns instead of sitting
+    int32_t go_fast = 0;       // hurry: short budgets, waiting input does not stop
+    int32_t partner_dead = 0;  // the partner is lost: the engine resigns instead of sitting
     // The game's result so far; a think reports what it adds to it.
-    int32_t game_result;
+    int32_t game_result = 0;
     SearchSwitches switches = DEFAULT_SWITCHES;
 };
 

@@ -82,7 +82,7 @@ void print_phase() {
 void fix_time_for_move(int32_t root_moves) {
     if (search_request.pondering) {
         time_for_move = BACKGROUND_TIME;
-        learn_load();
+        learn_load(tt_store_learned);
         return;
     }
     if (fixed_time != 0) {
@@ -91,7 +91,7 @@ void fix_time_for_move(int32_t root_moves) {
         time_for_move = allocate_time(root_moves);
         if (search_request.go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
     }
-    if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load();
+    if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load(tt_store_learned);
 }
 
 // The root row of the principal-variation table: the move and the line its

@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <ctime>
+
 #include "board/movegen.h"
 #include "board/position.h"
 #include "search/request.h"
@@ -34,6 +36,8 @@ WallClock read_wall_clock() {
     gettimeofday(&now, nullptr);
     return {static_cast<long>(now.tv_sec), static_cast<int32_t>(now.tv_usec / 1000)};
 }
+
+long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
 
 int32_t elapsed_cs() {
     const WallClock now = search_host.wall_clock();

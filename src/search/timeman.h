@@ -25,6 +25,9 @@ struct WallClock {
 
 WallClock read_wall_clock();
 
+// Processor time used so far, in milliseconds: the speed figures.
+long processor_ms();
+
 // Start of the running think (or proof). Written by think and "prove".
 extern WallClock search_start;
 

@@ -147,3 +147,14 @@ int32_t qhash_probe(int32_t* score, int32_t* best) {
     *score = score_from_table(e.score);
     return static_cast<int32_t>((e.flags >> QHASH_BOUND_SHIFT) & 3u);
 }
+
+void tt_store_learned(const LearnedPosition& p) {
+    if (!tt_always_replace || tt_size <= 0) return;
+    TTEntry& e = tt_always_replace[p.hash % static_cast<uint32_t>(tt_size)];
+    e.depth = p.depth;
+    e.best = p.best;
+    e.flags = (static_cast<uint32_t>(TT_EXACT) << 2) | p.black;
+    e.key = p.hash;
+    e.hold_key = p.hold_hash;
+    e.score = p.score;
+}

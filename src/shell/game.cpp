@@ -22,7 +22,6 @@
 int32_t xboard_mode = 0;
 int32_t post_mode = 0;
 int32_t ponder_enabled = 1;
-int32_t engine_side = 0;
 int32_t force_mode = 0;
 int32_t edit_mode = 0;
 int32_t edit_colour = 0;
@@ -30,18 +29,13 @@ int32_t show_diagram = 1;
 int32_t keep_tables = 0;
 int32_t analyzing = 0;
 int32_t pondering = 0;
-int32_t partner_sit = 0;
 int32_t game_result = RESULT_NONE;
 int32_t root_black = 0;
 int32_t perft_depth = 4;
 long think_start_clock = 0;
 long think_end_clock = 0;
-long own_rating = 2000;
-long opp_rating = 2000;
 int32_t has_partner = 0;
 char partner_name[INPUT_LINE_MAX + 1] = "";
-char book_line[INPUT_LINE_MAX + 1] = "";
-int32_t book_ply = 0;
 Move game_moves[MAX_GAME_MOVES];
 UndoRecord game_undo[MAX_GAME_MOVES];
 
@@ -115,25 +109,17 @@ const char* result_line(int32_t result) {
     }
 }
 
-void refresh_hash() {
-    pos.hash = compute_hash();
-    pos.hold_hash = HOLD_HASH_BASE;
-}
-
-void start_new_record() {
-    pos.move_number = 0;
-    pos.hash_history[0] = pos.hash;
-}
 
 void set_up_from_fen(const char* text) {
     set_board_from_fen(text);
+    // A set-up position is out of the book and has no book move to learn.
+    book_ply = 50;
+    book_learn_hash = 0;
     root_black = pos.white_to_move ? 0 : 1;
     tt_clear();
     refresh_hash();
     start_new_record();
 }
-
-long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
 
 void print_game_diagram() {
     if (!show_diagram) return;
@@ -280,5 +266,21 @@ void run_main_loop() {
         // The end of input ends the run as "quit" does: nothing more can come.
         if (!read_input_line(line)) end_program();
         handle_line(line);
+    }
+}
+
+void start_new_game() {
+    new_game();
+    game_result = RESULT_NONE;
+    game_phase = 0;
+    book_ply = 0;
+    book_learn_hash = 0;
+}
+
+void run_book_command() {
+    // The games were replayed on the board, each as a new game.
+    if (build_binary_book(read_input_line) > 0) {
+        game_result = RESULT_NONE;
+        game_phase = 0;
     }
 }

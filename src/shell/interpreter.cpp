@@ -27,6 +27,7 @@
 #include "shell/game.h"
 #include "shell/host.h"
 #include "shell/licence.h"
+#include "shell/suite.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void enter_user_move(const char* typed) {
 void start_crazyhouse_rules() {
     select_piece_values(piece_value_crazyhouse);
     variant = VARIANT_BUGHOUSE;
-    new_game();
+    start_new_game();
     refresh_hash();
 }
 
@@ -66,7 +67,7 @@ void start_game_as_black() {
 void command_new() {
     if (xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
     if (analyzing) {
-        new_game();
+        start_new_game();
         refresh_hash();
         start_new_record();
         return;
@@ -358,7 +359,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "ptell")) handle_ptell(line);
     else if (has_prefix(line, "test")) run_epd_test();
     else if (has_prefix(line, "st")) command_st(line);
-    else if (has_prefix(line, "book")) build_binary_book();
+    else if (has_prefix(line, "book")) run_book_command();
     else if (has_prefix(line, "speed")) speed_test();
     else if (has_prefix(line, "result")) command_result(line);
     else if (has_prefix(line, "prove")) run_prove_command();
@@ -378,13 +379,6 @@ bool handle_late_command(const char* line) {
 }
 
 }  // namespace
-
-bool has_prefix(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
-
-const char* text_from(const char* line, size_t column) {
-    const size_t length = std::strlen(line);
-    return column <= length ? line + column : line + length;
-}
 
 void handle_line(const char* typed) {
     if (!edit_mode && looks_like_move(typed)) {

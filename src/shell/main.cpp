@@ -56,7 +56,7 @@ void start_up() {
     if (!load_text_book()) std::printf("No .OPN opening book found.\n");
     open_learn_files();
     print_banner();
-    new_game();
+    start_new_game();
     pos.hash = compute_hash();
     tt_clear();
     set_defaults();

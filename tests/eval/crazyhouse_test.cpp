@@ -9,7 +9,7 @@
 
 #include "board/makemove.h"
 #include "eval/evaluate.h"
-#include "shell/config.h"
+#include "eval/params.h"
 #include "support/board_setup.h"
 
 namespace {

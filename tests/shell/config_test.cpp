@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/tt.h"
 #include "search/proof.h"
