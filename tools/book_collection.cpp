@@ -139,8 +139,7 @@ int main(int argc, char** argv) {
     if (chdir(dir.c_str()) != 0) return 1;
 
     init_zobrist();
-    variant = VARIANT_NORMAL;
-    select_piece_values(piece_value_normal);
+    select_variant(VARIANT_NORMAL);
 
     std::FILE* out = std::fopen("games.pgn", "w");
     if (!out) return 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "board/values.h"
 
 namespace {
 
@@ -218,4 +219,19 @@ void refresh_hash() {
 void start_new_record() {
     pos.move_number = 0;
     pos.hash_history[0] = pos.hash;
+}
+
+void set_up_board(const char* fen) {
+    set_board_from_fen(fen);
+    refresh_hash();
+    start_new_record();
+}
+
+void set_up_position(Variant v, const char* fen, const char* holding) {
+    select_variant(v);
+    restore_hand_values();
+    new_game();
+    set_up_board(fen);
+    pos.ply = 0;
+    if (holding && *holding) parse_holding(holding);
 }

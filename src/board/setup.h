@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/position.h"
+
 void set_board_from_fen(const char* text);
 void edit_place_piece(int32_t colour, char piece, char file, char rank);
 void edit_clear_board();
@@ -12,3 +14,13 @@ void parse_holding(const char* line);
 // The recurring steps of set-up commands.
 void refresh_hash();       // hash from scratch, holdings key reset
 void start_new_record();   // empty game record from the current position
+
+// A position from its Forsyth-Edwards text with its keys from scratch and
+// an empty record behind it: what every set-up from text shares.
+void set_up_board(const char* fen);
+
+// The same in a variant chosen first (with its piece values and the
+// default hand values) from a new game at ply 0, and the holding line when
+// one is given ("" for none). How tests, benchmarks and tools put a
+// position on the board.
+void set_up_position(Variant v, const char* fen, const char* holding);

@@ -17,8 +17,8 @@
 #include "book/textbook.h"
 
 uint32_t book_learn_hash = 0;
-long own_rating = 2000;
-long opp_rating = 2000;
+long own_rating = DEFAULT_RATING;
+long opp_rating = DEFAULT_RATING;
 int32_t book_learn_black = 0;
 
 namespace {

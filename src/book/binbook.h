@@ -15,6 +15,8 @@ extern int32_t book_learn_black;
 // "rating" command and reset by "new".
 extern long own_rating;
 extern long opp_rating;
+// Both before any "rating" command, and for a rating given as 0.
+constexpr long DEFAULT_RATING = 2000;
 
 // Room for an answer or a PGN token: 255 characters and the terminator.
 constexpr int BOOK_TEXT_SIZE = 256;

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "board/setup.h"
-#include "board/values.h"
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/ordering.h"
@@ -57,25 +56,6 @@ constexpr int32_t ECACHE_ENTRIES = 200000;
 constexpr int32_t PROOF_NODES = 200000;
 // Wide enough that no clock ever stops a signature run.
 constexpr int32_t UNLIMITED_CS = 1000000;
-
-const int32_t* values_of(Variant v) {
-    if (v == VARIANT_NORMAL) return piece_value_normal;
-    if (v == VARIANT_SUICIDE || v == VARIANT_LOSERS) return piece_value_suicide;
-    return piece_value_crazyhouse;
-}
-
-void set_position(Variant v, const SignaturePosition& p) {
-    variant = v;
-    select_piece_values(values_of(v));
-    new_game();
-    set_board_from_fen(p.fen);
-    pos.hash = compute_hash();
-    pos.hold_hash = HOLD_HASH_BASE;
-    pos.ply = 0;
-    pos.move_number = 0;
-    pos.hash_history[0] = pos.hash;
-    if (*p.holding) parse_holding(p.holding);
-}
 
 // Iterations 1 to depth with full windows, as a think with unlimited time
 // and no input would run them; the tables start empty for each position.
@@ -147,7 +127,7 @@ void signature_release() {
 
 int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {
     QuietOutput quiet;
-    set_position(set.variant, p);
+    set_up_position(set.variant, p.fen, p.holding);
     return set.depth > 0 ? search_to_depth(set.depth) : prove();
 }
 

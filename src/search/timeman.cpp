@@ -8,10 +8,19 @@
 #include "board/position.h"
 #include "search/request.h"
 
-int32_t time_left = 30000;
+namespace {
+
+// A new run plays 40 moves in 5 minutes.
+constexpr int32_t DEFAULT_TIME_LEFT = 30000;
+constexpr int32_t DEFAULT_MOVES_PER_CONTROL = 40;
+constexpr int32_t DEFAULT_BASE_MINUTES = 5;
+
+}  // namespace
+
+int32_t time_left = DEFAULT_TIME_LEFT;
 int32_t opp_time_left = 0;
-int32_t moves_per_control = 40;
-int32_t base_minutes = 5;
+int32_t moves_per_control = DEFAULT_MOVES_PER_CONTROL;
+int32_t base_minutes = DEFAULT_BASE_MINUTES;
 int32_t base_seconds = 0;
 int32_t increment = 0;
 int32_t fixed_time = 0;
@@ -19,10 +28,10 @@ int32_t time_bank = 0;
 int32_t time_for_move = 0;
 
 void reset_clock_settings() {
-    time_left = 30000;
+    time_left = DEFAULT_TIME_LEFT;
     opp_time_left = 0;
-    moves_per_control = 40;
-    base_minutes = 5;
+    moves_per_control = DEFAULT_MOVES_PER_CONTROL;
+    base_minutes = DEFAULT_BASE_MINUTES;
     base_seconds = 0;
     increment = 0;
     fixed_time = 0;

@@ -111,14 +111,12 @@ const char* result_line(int32_t result) {
 
 
 void set_up_from_fen(const char* text) {
-    set_board_from_fen(text);
+    set_up_board(text);
     // A set-up position is out of the book and has no book move to learn.
     book_ply = 50;
     book_learn_hash = 0;
     root_black = pos.white_to_move ? 0 : 1;
     tt_clear();
-    refresh_hash();
-    start_new_record();
 }
 
 void print_game_diagram() {

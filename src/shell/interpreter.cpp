@@ -47,8 +47,7 @@ void enter_user_move(const char* typed) {
 }
 
 void start_crazyhouse_rules() {
-    select_piece_values(piece_value_crazyhouse);
-    variant = VARIANT_BUGHOUSE;
+    select_variant(VARIANT_BUGHOUSE);
     start_new_game();
     refresh_hash();
 }
@@ -61,7 +60,7 @@ void start_game_as_black() {
     engine_side = 0;
     start_new_record();
     book_learn_hash = 0;
-    own_rating = opp_rating = 2000;
+    own_rating = opp_rating = DEFAULT_RATING;
 }
 
 void command_new() {
@@ -104,17 +103,14 @@ void command_variant(const char* line) {
     struct Name {
         const char* name;
         Variant variant;
-        const int32_t* values;
     };
     static const Name names[] = {
-        {"normal", VARIANT_NORMAL, piece_value_normal},         {"crazyhouse", VARIANT_CRAZYHOUSE, piece_value_crazyhouse},
-        {"bughouse", VARIANT_BUGHOUSE, piece_value_crazyhouse}, {"suicide", VARIANT_SUICIDE, piece_value_suicide},
-        {"giveaway", VARIANT_SUICIDE, piece_value_suicide},     {"losers", VARIANT_LOSERS, piece_value_suicide},
+        {"normal", VARIANT_NORMAL},     {"crazyhouse", VARIANT_CRAZYHOUSE}, {"bughouse", VARIANT_BUGHOUSE},
+        {"suicide", VARIANT_SUICIDE},   {"giveaway", VARIANT_SUICIDE},      {"losers", VARIANT_LOSERS},
     };
     for (const Name& n : names) {
         if (!std::strstr(line, n.name)) continue;
-        variant = n.variant;
-        select_piece_values(n.values);
+        select_variant(n.variant);
         load_text_book();
         break;
     }
@@ -161,8 +157,8 @@ void command_st(const char* line) {
 
 void command_rating(const char* line) {
     std::sscanf(text_from(line, 7), "%ld %ld", &own_rating, &opp_rating);
-    if (own_rating == 0) own_rating = 2000;
-    if (opp_rating == 0) opp_rating = 2000;
+    if (own_rating == 0) own_rating = DEFAULT_RATING;
+    if (opp_rating == 0) opp_rating = DEFAULT_RATING;
 }
 
 void command_undo() {

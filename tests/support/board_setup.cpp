@@ -10,15 +10,6 @@
 
 namespace {
 
-const int32_t* values_for(Variant v) {
-    switch (v) {
-        case VARIANT_NORMAL: return piece_value_normal;
-        case VARIANT_SUICIDE:
-        case VARIANT_LOSERS: return piece_value_suicide;
-        default: return piece_value_crazyhouse;
-    }
-}
-
 struct KeysReady {
     KeysReady() { init_zobrist(); }
 };
@@ -27,19 +18,10 @@ struct KeysReady {
 
 void setup_board(Variant v, const char* fen, const char* holding) {
     static KeysReady keys;
-    variant = v;
-    select_piece_values(values_for(v));
-    restore_hand_values();
+    // The holding line's extra pawn goes to White, the side the engine does
+    // not play.
     engine_side = 0;
-    new_game();
-    set_board_from_fen(fen);
-    pos.hash = compute_hash();
-    pos.hold_hash = HOLD_HASH_BASE;
-    pos.fifty = 0;
-    pos.ply = 0;
-    pos.move_number = 0;
-    pos.hash_history[0] = pos.hash;
-    if (holding && *holding) parse_holding(holding);
+    set_up_position(v, fen, holding);
 }
 
 std::string generated_moves_text(GenMode mode, GenResult* result) {
