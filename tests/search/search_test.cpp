@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -338,5 +339,37 @@ TEST_F(SearchTest, CountAttackersByGroups) {
     EXPECT_EQ(count_attackers(0, 1), 0);
     EXPECT_EQ(count_attackers(SQ_A1 - 1, 1), 0);
 }
+
+struct StopCase {
+    const char* name;
+    int32_t input_waiting, go_fast, iteration;
+    int32_t stopped;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+// The host is asked at the first node and every 4096 after it.
+const StopCase stop_cases[] = {
+    {"input_stops", 1, 0, 2, 1},
+    {"nothing_waiting", 0, 0, 2, 0},
+    {"hurrying_partner_ignores_input", 1, 1, 2, 0},
+    {"first_iteration_always_ends", 1, 0, 1, 0},
+};
+
+class SearchStop : public SearchTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(SearchStop, WaitingInputAsTheHostReportsIt) {
+    const StopCase& c = GetParam();
+    start(VARIANT_NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "", c.iteration);
+    begin_search(SearchRequest{.go_fast = c.go_fast}, fake_host);
+    fake_input_waiting = c.input_waiting;
+    fake_polls = 0;
+    search(FULL_ALPHA, FULL_BETA, 3, 0);
+    EXPECT_EQ(search_stopped, c.stopped);
+    EXPECT_GT(fake_polls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, SearchStop, ::testing::ValuesIn(stop_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
