@@ -101,7 +101,7 @@ void pn_expand(PNNode* leaf);
 int32_t pn_node_capacity();
 
 // Searches the current position, leaves it unchanged, sets pn_move and
-// possibly game_result, and prints its findings.
+// possibly the outcome's game_result and root colour, and prints its findings.
 void proof_search();
 
 // The "prove" command's search, on the shell's request and host; the
