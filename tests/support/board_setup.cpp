@@ -5,8 +5,6 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/setup.h"
-#include "board/values.h"
-#include "shell/game.h"
 
 namespace {
 
