@@ -242,4 +242,38 @@ TEST_F(ThinkTest, RootSearchLeavesThePositionAsItWas) {
     for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
 }
 
+struct WaitingCase {
+    const char* name;
+    int32_t pondering, analyzing;
+    bool move_owed;
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* os) { *os << c.name; }
+
+// With input waiting from the start: a think on the engine's own move still
+// owes one; a background think gives way at once.
+const WaitingCase waiting_cases[] = {
+    {"own_move", 0, 0, true},
+    {"pondering", 1, 0, false},
+    {"analysing", 0, 1, false},
+};
+
+class InputWaiting : public ThinkTest, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(InputWaiting, DecidesWhetherAMoveComes) {
+    const WaitingCase& c = GetParam();
+    setup_board(VARIANT_NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    fake_input_waiting = 1;
+    fake_polls = 0;
+    testing::internal::CaptureStdout();
+    const SearchOutcome o =
+        think(SearchRequest{.xboard_mode = 1, .pondering = c.pondering, .analyzing = c.analyzing}, fake_host);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(!same_move(o.move, zero_move), c.move_owed);
+    EXPECT_GT(fake_polls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, InputWaiting, ::testing::ValuesIn(waiting_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
