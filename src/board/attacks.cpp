@@ -72,6 +72,23 @@ int32_t move_is_legal(const Move* list, int i) {
     return legal;
 }
 
+int32_t generate_captures(Move* list) {
+    const int32_t n = generate_moves(list, GEN_CAPTURES).count;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (list[i].captured != PC_EMPTY) list[kept++] = list[i];
+    return kept;
+}
+
+int32_t generate_allowed_moves(Move* list) {
+    if (variant == VARIANT_LOSERS) {
+        const int32_t n = generate_captures(list);
+        for (int32_t i = 0; i < n; ++i)
+            if (move_is_legal(list, i)) return n;
+    }
+    return generate_moves(list, GEN_ALL).count;
+}
+
 int32_t has_legal_move() {
     Move list[MOVE_LIST_SIZE];
     const int32_t n = generate_moves(list, GEN_ALL).count;

@@ -24,13 +24,6 @@ char promotion_letter(int32_t promoted) {
     }
 }
 
-// Whether any of the first n moves of the list is legal.
-bool any_legal(const Move* list, int32_t n) {
-    for (int32_t i = 0; i < n; ++i)
-        if (move_is_legal(list, i)) return true;
-    return false;
-}
-
 // The first legal move of a like piece from another square to the same
 // target; its origin decides how the move is disambiguated.
 int32_t ambiguous_origin(const Move& m) {
@@ -137,14 +130,7 @@ bool same_text_ignoring_case(const char* a, const char* b) {
 
 int32_t parse_user_move(const char* line, Move* result) {
     Move list[MOVE_LIST_SIZE];
-    bool have_candidates = false;
-    int32_t n = 0;
-    if (variant == VARIANT_LOSERS) {
-        // Captures are compulsory in losers.
-        n = generate_moves(list, GEN_CAPTURES).count;
-        have_candidates = any_legal(list, n);
-    }
-    if (!have_candidates) n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_allowed_moves(list);
     int32_t found = 0;
     char text[COORD_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/position.h"
 #include "board/values.h"
 
@@ -116,7 +117,83 @@ void check_en_passant() {
     if (!sound) pos.ep_square = 0;
 }
 
+// The placement field as piece codes, rank 8 first, files a to h; its end
+// (the blank after it) or nullptr when it is not eight ranks of eight
+// squares. A holding in brackets after the last rank and the promotion mark
+// "~" of crazyhouse texts are read past.
+const char* decode_placement(const char* t, int32_t codes[8][8]) {
+    int32_t rank = 0, column = 0;
+    for (; *t && *t != ' '; ++t) {
+        const char c = *t;
+        if (c >= '0' && c <= '9') {
+            int32_t count = 0;
+            for (; *t >= '0' && *t <= '9'; ++t)
+                if (count <= 8) count = count * 10 + (*t - '0');
+            --t;
+            if (count > 8 - column) return nullptr;
+            for (int32_t i = 0; i < count; ++i) codes[rank][column++] = PC_EMPTY;
+        } else if (c == '/') {
+            if (column != 8 || rank == 7) return nullptr;
+            ++rank;
+            column = 0;
+        } else if (c == '[') {
+            if (rank != 7 || column != 8) return nullptr;
+            while (*t && *t != ']' && *t != ' ') ++t;
+            if (*t != ']') return nullptr;
+        } else if (c == '~') {
+            if (column == 0) return nullptr;
+        } else {
+            const int32_t code = piece_from_letter(c);
+            if (code == PC_FRAME || column == 8) return nullptr;
+            codes[rank][column++] = code;
+        }
+    }
+    return rank == 7 && column == 8 ? t : nullptr;
+}
+
+// Whether the side not to move could be taken at once, found with the
+// attack test on the decoded placement; the board is put back afterwards.
+bool mover_gives_check(const int32_t codes[8][8], int32_t white_to_move) {
+    int32_t saved[BOARD_SQUARES];
+    std::memcpy(saved, pos.board, sizeof saved);
+    const int32_t waiting_king = white_to_move ? PC_BK : PC_WK;
+    int32_t king_square = 0;
+    for (int32_t s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = PC_FRAME;
+    for (int32_t r = 0; r < 8; ++r)
+        for (int32_t f = 0; f < 8; ++f) {
+            const int32_t s = square_at(f + 1, 8 - r);
+            pos.board[s] = codes[r][f];
+            if (codes[r][f] == waiting_king) king_square = s;
+        }
+    const bool check = is_attacked(king_square, white_to_move) != 0;
+    std::memcpy(pos.board, saved, sizeof saved);
+    return check;
+}
+
 }  // namespace
+
+int32_t fen_is_playable(const char* text) {
+    int32_t codes[8][8];
+    const char* t = text;
+    while (*t == ' ') ++t;
+    t = decode_placement(t, codes);
+    if (!t) return 0;
+    while (*t == ' ') ++t;
+    if ((*t != 'w' && *t != 'b') || (t[1] != '\0' && t[1] != ' ')) return 0;
+    const int32_t white_to_move = *t == 'w';
+
+    int32_t kings[2] = {0, 0};
+    for (int32_t r = 0; r < 8; ++r)
+        for (int32_t f = 0; f < 8; ++f) {
+            const int32_t code = codes[r][f];
+            if (code == PC_WK || code == PC_BK) ++kings[code == PC_BK];
+            if ((code == PC_WP || code == PC_BP) && (r == 0 || r == 7)) return 0;
+        }
+    // Suicide kings are ordinary pieces: missing, many, and never in check.
+    if (variant == VARIANT_SUICIDE) return 1;
+    if (kings[0] != 1 || kings[1] != 1) return 0;
+    return !mover_gives_check(codes, white_to_move);
+}
 
 void set_board_from_fen(const char* text) {
     for (int s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = PC_FRAME;

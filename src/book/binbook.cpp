@@ -103,6 +103,8 @@ int read_char(std::FILE* f) {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// Exported files use tabs where others use blanks.
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
 // Leaves the next tag section, if any, to be read as the next game's.
 void skip_to_next_tag(std::FILE* f) {
@@ -115,7 +117,7 @@ void skip_to_next_tag(std::FILE* f) {
 void read_pgn_tags(std::FILE* f) {
     for (;;) {
         int c = read_char(f);
-        if (c == ' ' || c == '\n' || c == '\r') continue;
+        if (is_blank(c) || c == '\n' || c == '\r') continue;
         if (c == EOF) return;
         if (c != '[') {
             std::ungetc(c, f);
@@ -153,6 +155,40 @@ int32_t skip_comment(std::FILE* f, int open) {
     return 1;
 }
 
+// A rest-of-line comment; 0 when the file ends inside it.
+int32_t skip_line_comment(std::FILE* f) {
+    int c;
+    while ((c = read_char(f)) != EOF && c != '\n') {
+    }
+    return c != EOF;
+}
+
+// A variation, after its "(": alternatives to the move just played, which
+// the book must not take for the game's own moves. Variations nest, and
+// comments inside them may hold parentheses. 0 when the file ends inside.
+int32_t skip_variation(std::FILE* f) {
+    int32_t depth = 1;
+    while (depth > 0) {
+        const int c = read_char(f);
+        if (c == EOF) return 0;
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if ((c == '{' || c == '[') && !skip_comment(f, c)) return 0;
+        if (c == ';' && !skip_line_comment(f)) return 0;
+    }
+    return 1;
+}
+
+// A numeric annotation glyph after its "$": the digits are no move number.
+void skip_nag(std::FILE* f) {
+    int c;
+    while (is_digit(c = read_char(f))) {
+    }
+    // A lone carriage return is skipped anyway; anything else may start the
+    // next token.
+    if (c != EOF && c != '\r') std::ungetc(c, f);
+}
+
 // After a first digit: 1 for a move number, 0 for a result (which ends the
 // game; the rest up to the next tag section is skipped).
 int32_t skip_move_number(std::FILE* f) {
@@ -174,7 +210,7 @@ void read_move_token(std::FILE* f, int first, char* token) {
     int32_t n = 0;
     token[n++] = static_cast<char>(first);
     int c;
-    while ((c = read_char(f)) != EOF && c != ' ' && c != '\n')
+    while ((c = read_char(f)) != EOF && !is_blank(c) && c != '\n')
         if (n < BOOK_TEXT_SIZE - 1) token[n++] = static_cast<char>(c);
     token[n] = '\0';
 }
@@ -217,9 +253,15 @@ void parse_pgn_game(const BookBuild& b) {
     for (;;) {
         const int c = read_char(f);
         if (c == EOF) return;
-        if (c == ' ' || c == '\n') continue;
+        if (is_blank(c) || c == '\n') continue;
         if (c == '{' || c == '[') {
             if (!skip_comment(f, c)) return;
+        } else if (c == '(') {
+            if (!skip_variation(f)) return;
+        } else if (c == ';') {
+            if (!skip_line_comment(f)) return;
+        } else if (c == '$') {
+            skip_nag(f);
         } else if (c == '*') {
             skip_to_next_tag(f);
             return;
@@ -298,8 +340,9 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
     BookBuild b{};
     b.pgn = std::fopen(line, "r");
     if (!b.pgn) {
+        // A mistyped name must not end the game in progress.
         std::printf("PGN book not found!\n");
-        std::exit(1);
+        return 0;
     }
     b.db = open_book(GDBM_NEWDB);  // gdbm writes without syncing unless asked
     if (!b.db) {
@@ -364,7 +407,7 @@ Move probe_binary_book() {
     }
 
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_allowed_moves(list);
     Move candidates[MOVE_LIST_SIZE];
     int64_t weights[MOVE_LIST_SIZE];
     int32_t raw = 0, cut = 0;

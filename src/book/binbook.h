@@ -26,8 +26,9 @@ constexpr int BOOK_TEXT_SIZE = 256;
 using BookAnswerReader = int32_t (*)(char* line);
 
 // The "book" command: asks for a PGN file and a KeyCache size, read with
-// read_answer, and builds the variant's book from the games. Ends the
-// program with status 1 when the PGN file or the book file cannot be opened.
+// read_answer, and builds the variant's book from the games. A missing PGN
+// file is reported and nothing built; the program ends with status 1 when the
+// book file cannot be opened.
 // Each game is replayed from a new game on the board; returns the number of
 // games begun, 0 when it stopped before the first.
 int32_t build_binary_book(BookAnswerReader read_answer);

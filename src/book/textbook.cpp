@@ -96,7 +96,7 @@ int32_t collect_book_candidates(Move* out) {
     const int32_t prefix = 4 * book_ply;
 
     Move list[MOVE_LIST_SIZE];
-    const int32_t moves = generate_moves(list, GEN_ALL).count;
+    const int32_t moves = generate_allowed_moves(list);
 
     int32_t count = 0;
     bool good_only = false;

@@ -6,12 +6,21 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "eval/evaluate.h"
 #include "search/request.h"
+#include "search/tt.h"
 
 int32_t forced_win_announced = 0;
 Move pn_move = zero_move;
 int32_t proof_time_limit = 0;
 int32_t proof_node_limit = 0;
+int32_t memory_budget_mb = DEFAULT_MEMORY_MB;
+// About 2.4 microseconds a node with its child entry, slower than most
+// machines measure, so that a first search rather fills its pool early than
+// leaves it empty.
+int64_t pn_fill_rate = 200000;
+int64_t pn_pool_request = 0;
+void* (*pn_allocate)(size_t count, size_t size) = std::calloc;
 
 int64_t pn_nodes = 0;
 int64_t pn_size = 0;
@@ -34,6 +43,28 @@ constexpr int64_t PN_ROOT_WORDS = PN_NODE_WORDS;
 constexpr int64_t PN_MAX_NODE_LIMIT = (int64_t{0xFFFFFFFF} - PN_ROOT_WORDS) / PN_NODE_WORDS;
 // Time and input are looked at this often, in iterations.
 constexpr int32_t PN_CHECK_INTERVAL = 128;
+// The fill rate varies with the tree's depth; the pool is made this much
+// larger than the rate predicts, in quarters.
+constexpr int64_t PN_POOL_SPARE_QUARTERS = 5;
+// Shorter runs measure the clock's resolution rather than the fill rate.
+constexpr int32_t PN_RATE_MIN_TIME = 10;
+// A refining tree given less time than this would prove nothing.
+constexpr int32_t PN_REFINE_MIN_TIME = 5;
+
+// How one tree's growth ended.
+enum TreeStop { TREE_SETTLED, TREE_POOL_FULL, TREE_OUT_OF_TIME, TREE_TOO_DEEP };
+
+// What the last search knew of the root's moves; the refinement works on
+// these once the tree is released.
+struct RootChoice {
+    Move move;
+    int32_t proof;
+    int32_t disproof;
+    bool refined;  // its numbers come from a tree of its own
+};
+RootChoice root_choices[MOVE_LIST_SIZE];
+int32_t root_choice_count = 0;
+TreeStop last_tree_stop = TREE_SETTLED;
 
 PNRef pool_take(int64_t bytes) {
     const PNRef r = static_cast<PNRef>(PN_ROOT_WORDS + pn_pool_used / 4);
@@ -48,8 +79,11 @@ int32_t root_side_to_move() { return pos.white_to_move == (search_outcome.root_b
 // The value of a position that the given colour (1 White) has won.
 uint32_t won_by(int32_t white) { return white == (search_outcome.root_black ? 0 : 1) ? PN_WON : PN_LOST; }
 
+// With captures, the captures alone: a quiet promotion is no capture that
+// losers makes compulsory.
 int32_t generate(Move* list, int32_t captures) {
-    return generate_moves(list, captures ? GEN_CAPTURES : GEN_ALL).count;
+    if (captures) return generate_captures(list);
+    return generate_moves(list, GEN_ALL).count;
 }
 
 // The legal moves among those generated; with first_only, 1 as soon as one
@@ -212,6 +246,42 @@ int32_t run_iteration(PNNode* root) {
     return progress;
 }
 
+TreeStop grow_tree(PNNode* root, int64_t pool_bytes) {
+    pn_set_numbers(root);
+    while (root->proof != 0 && root->disproof != 0) {
+        if (pn_pool_used >= pool_bytes - PN_MEMORY_MARGIN) return TREE_POOL_FULL;
+        const int32_t progress = run_iteration(root);
+        ++pn_iterations;
+        if (!progress) return TREE_TOO_DEEP;
+        if (pn_iterations % PN_CHECK_INTERVAL == 0 && time_to_stop()) return TREE_OUT_OF_TIME;
+    }
+    return TREE_SETTLED;
+}
+
+void measure_fill_rate(int32_t started_cs) {
+    const int32_t spent = proof_elapsed_cs() - started_cs;
+    if (spent < PN_RATE_MIN_TIME) return;
+    // Halfway to each new figure: one odd position does not set the rate.
+    pn_fill_rate = (pn_fill_rate + pn_pool_used / spent) / 2;
+    if (pn_fill_rate < 1) pn_fill_rate = 1;
+}
+
+// The pool with the root in front, zero-filled. A pool the system refuses
+// is halved until it is granted: a smaller tree still chooses a move.
+int64_t allocate_pool(int64_t nodes) {
+    for (;;) {
+        pn_pool = static_cast<uint32_t*>(
+            pn_allocate(static_cast<size_t>(PN_ROOT_WORDS * 4 + nodes * PN_NODE_BYTES), 1));
+        pn_pool_used = 0;
+        if (pn_pool) return nodes;
+        if (nodes <= PN_MIN_NODE_LIMIT) return 0;
+        const int64_t smaller = nodes / 2 > PN_MIN_NODE_LIMIT ? nodes / 2 : PN_MIN_NODE_LIMIT;
+        std::printf("Not enough memory for %lld proof nodes; trying %lld.\n", static_cast<long long>(nodes),
+                    static_cast<long long>(smaller));
+        nodes = smaller;
+    }
+}
+
 void release_pool() {
     std::free(pn_pool);
     pn_pool = nullptr;
@@ -262,6 +332,14 @@ Move choose_move(const PNNode* root) {
         }
     }
     return best;
+}
+
+void keep_root_choices(const PNNode* root) {
+    root_choice_count = static_cast<int32_t>(root->child_count);
+    for (int32_t i = 0; i < root_choice_count; ++i) {
+        const PNNode* c = pn_child(root, i);
+        root_choices[i] = {c->move, c->proof, c->disproof, false};
+    }
 }
 
 void report(PNNode* root) {
@@ -364,6 +442,24 @@ int32_t pn_node_capacity() {
     return proof_node_limit;
 }
 
+int64_t pn_pool_nodes(int32_t time_cs, int64_t fill_rate, int64_t budget_bytes, int64_t floor_nodes) {
+    const int64_t time = time_cs > 0 ? time_cs : 0;
+    const int64_t wanted = fill_rate * time / 4 * PN_POOL_SPARE_QUARTERS + PN_MEMORY_MARGIN;
+    int64_t nodes = (wanted + PN_NODE_BYTES - 1) / PN_NODE_BYTES;
+    const int64_t cap = budget_bytes / PN_NODE_BYTES;
+    if (nodes > cap) nodes = cap;
+    if (nodes < floor_nodes) nodes = floor_nodes;
+    if (nodes > PN_MAX_NODE_LIMIT) nodes = PN_MAX_NODE_LIMIT;
+    return nodes;
+}
+
+int64_t pn_pool_nodes_for_time(int32_t time_cs) {
+    // What start-up allocated, counted as its report counts it.
+    const int64_t tables = int64_t{tt_size} * 60 + int64_t{ecache_size} * 8;
+    const int64_t budget = int64_t{memory_budget_mb} * 1048576 - tables;
+    return pn_pool_nodes(time_cs, pn_fill_rate, budget, proof_node_limit);
+}
+
 void proof_search() {
     const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square;
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
@@ -375,10 +471,13 @@ void proof_search() {
     pn_start = search_host.wall_clock();
     pn_move = zero_move;
 
-    const int64_t pool_bytes = PN_NODE_BYTES * pn_node_capacity();
-    pn_pool = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(PN_ROOT_WORDS * 4 + pool_bytes), 1));
-    pn_pool_used = 0;
-    if (!pn_pool) {
+    root_choice_count = 0;
+    last_tree_stop = TREE_SETTLED;
+
+    const int64_t floor = pn_node_capacity();
+    const int64_t nodes = allocate_pool(pn_pool_request > floor ? pn_pool_request : floor);
+    pn_pool_request = 0;
+    if (!nodes) {
         std::printf("Not enough memory for the proof tree.\n");
         pos.ply = saved_ply;
         return;
@@ -390,16 +489,11 @@ void proof_search() {
     if (root->value == PN_LOST) {
         search_outcome.game_result = search_outcome.root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     } else {
-        pn_set_numbers(root);
-        while (root->proof != 0 && root->disproof != 0) {
-            if (pn_pool_used >= pool_bytes - PN_MEMORY_MARGIN) break;
-            const int32_t progress = run_iteration(root);
-            ++pn_iterations;
-            if (!progress) break;
-            if (pn_iterations % PN_CHECK_INTERVAL == 0 && time_to_stop()) break;
-        }
+        last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
+        measure_fill_rate(0);
         report(root);
         pn_move = choose_move(root);
+        keep_root_choices(root);
     }
 
     release_pool();
@@ -407,8 +501,112 @@ void proof_search() {
     pos.ep_square = saved_ep;
 }
 
+namespace {
+
+// The move choice of the search's last step over the kept figures; with
+// to_refine, among the moves neither disproved nor refined yet.
+int32_t best_choice(bool to_refine) {
+    int32_t best = -1;
+    float best_ratio = -1.0f;
+    for (int32_t i = 0; i < root_choice_count; ++i) {
+        const RootChoice& c = root_choices[i];
+        if (c.proof == 0) return i;
+        if (to_refine && (c.disproof == 0 || c.refined)) continue;
+        const float ratio = static_cast<float>(c.disproof) / static_cast<float>(c.proof);
+        if (ratio > best_ratio) {
+            best_ratio = ratio;
+            best = i;
+        }
+    }
+    return best;
+}
+
+struct TreeRun {
+    bool grown;  // false: no pool could be had
+    TreeStop stop;
+    int32_t proof, disproof;
+};
+
+// A fresh tree on the current position, its side to move as the root side,
+// grown until the common deadline or its own pool runs out.
+TreeRun grow_fresh_tree(int32_t time_cs) {
+    search_outcome.root_black = pos.white_to_move ? 0 : 1;
+    const int64_t nodes = allocate_pool(pn_pool_nodes_for_time(time_cs));
+    if (!nodes) return {false, TREE_SETTLED, 0, 0};
+    const int64_t pool_bytes = PN_NODE_BYTES * nodes;
+    PNNode* root = pn_node(PN_ROOT);
+    root->parent = PN_NONE;
+    pn_evaluate(root);
+    const int32_t started = proof_elapsed_cs();
+    const TreeStop stop = grow_tree(root, pool_bytes);
+    measure_fill_rate(started);
+    const TreeRun run = {true, stop, root->proof, root->disproof};
+    release_pool();
+    return run;
+}
+
+// A deeper look at the most promising root moves, one after the other:
+// each gets a tree of its own, below the move, as large as the time left
+// allows. Its numbers replace the move's (the same line, seen further), and
+// the move is chosen again among all, until one is proved won, every move
+// still open has been looked at, the time is spent or a tree stops short of
+// its pool. The first tree is gone by then; only its root figures are kept,
+// so the memory budget holds one tree at a time.
+void refine_choice() {
+    const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
+    const uint32_t root_hash = pos.hash;
+    for (;;) {
+        const int32_t left = proof_time_limit - proof_elapsed_cs();
+        if (left < PN_REFINE_MIN_TIME || search_host.input_pending()) break;
+        const int32_t pick = best_choice(true);
+        if (pick < 0) {
+            const int32_t best = best_choice(false);
+            if (best >= 0 && root_choices[best].disproof == 0) std::printf("This position is LOST.\n");
+            break;
+        }
+        RootChoice& c = root_choices[pick];
+        const int64_t nodes_before = pn_nodes;
+        const int32_t iterations_before = pn_iterations;
+        pos.ply = 1;
+        pn_path_hash[1] = root_hash;
+        make_move(&c.move, 0);
+        const TreeRun run = grow_fresh_tree(left);
+        unmake_move(&c.move, 0);
+        pos.ep_square = saved_ep;
+        search_outcome.root_black = saved_root_black;
+        if (!run.grown) break;
+        // That tree's root side is the opponent: its proof disproves the move.
+        c.proof = run.disproof;
+        c.disproof = run.proof;
+        c.refined = true;
+        char text[COORD_TEXT_SIZE];
+        move_to_coord(c.move, text);
+        std::printf("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,
+                    static_cast<long long>(pn_nodes - nodes_before), pn_iterations - iterations_before);
+        if (c.proof == 0) {
+            std::printf("This position is WON.\n");
+            break;
+        }
+        if (run.stop == TREE_OUT_OF_TIME || run.stop == TREE_TOO_DEEP) break;
+    }
+    const int32_t chosen = best_choice(false);
+    if (chosen >= 0) pn_move = root_choices[chosen].move;
+    pos.ply = saved_ply;
+    pos.ep_square = saved_ep;
+}
+
+}  // namespace
+
+void proof_choose_move() {
+    pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
+    proof_search();
+    // Only a full pool leaves time unused; a settled root needs none.
+    if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice();
+}
+
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host) {
     begin_search(request, host);
+    pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
     proof_search();
     search_outcome.move = pn_move;
     return search_outcome;

@@ -2,6 +2,7 @@
 // move in suicide and losers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/movegen.h"
@@ -69,6 +70,26 @@ extern int32_t proof_time_limit;
 // Nodes the proof tree may hold. Written by the configuration reader.
 extern int32_t proof_node_limit;
 
+// Megabytes the interface lets the engine's tables take ("memory"); the
+// proof pool gets what the hash tables and the evaluation cache leave of
+// it. Written by the command interpreter.
+extern int32_t memory_budget_mb;
+// Without a "memory" command: small beside today's machines, yet room for
+// several seconds of tree.
+constexpr int32_t DEFAULT_MEMORY_MB = 256;
+
+// Pool bytes the proof search fills per centisecond on this machine: a
+// built-in estimate at first, then what the searches measure.
+extern int64_t pn_fill_rate;
+
+// Pool nodes the next proof_search allocates, used once; 0 takes the
+// configured limit, so that searches with a fixed pool (benchmarks, tests)
+// stay the same whatever the clock or the machine.
+extern int64_t pn_pool_request;
+
+// The pool's allocator (calloc); tests put in one that fails.
+extern void* (*pn_allocate)(size_t count, size_t size);
+
 // Counters of the running (or last) proof search, written by it.
 extern int64_t pn_nodes;  // generated moves, plus one for the root
 extern int64_t pn_size;
@@ -100,10 +121,23 @@ void pn_expand(PNNode* leaf);
 // message) when the margin would leave it no room.
 int32_t pn_node_capacity();
 
+// Pool nodes for a search of time_cs at fill_rate bytes a centisecond, with
+// room to spare; at most budget_bytes of nodes, never fewer than
+// floor_nodes.
+int64_t pn_pool_nodes(int32_t time_cs, int64_t fill_rate, int64_t budget_bytes, int64_t floor_nodes);
+// The same with this run's figures: the measured fill rate, the memory
+// budget less the hash tables, and proof_node_limit as the floor.
+int64_t pn_pool_nodes_for_time(int32_t time_cs);
+
 // Searches the current position, leaves it unchanged, sets pn_move and
 // possibly the outcome's game_result and root colour, and prints its findings.
 void proof_search();
 
-// The "prove" command's search, on the shell's request and host; the
-// outcome's move is pn_move.
+// The think's proof search: the pool sized from proof_time_limit, and the
+// time left when the pool fills first spent on refining the choice. Sets
+// pn_move like proof_search.
+void proof_choose_move();
+
+// The "prove" command's search, on the shell's request and host, its pool
+// sized from proof_time_limit; the outcome's move is pn_move.
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);

@@ -70,6 +70,19 @@ Move first_legal_move(const Move* list, int32_t count) {
 
 bool proof_chooses_moves() { return variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS; }
 
+// Sudden death without increment: the proof search spends its whole share
+// on every move, so the clock would run down to what the interface's
+// overhead takes per move. A last second stays in reserve.
+constexpr int32_t PROOF_CLOCK_RESERVE = 100;
+
+int32_t proof_time_for_move() {
+    if (fixed_time != 0 || moves_per_control != 0 || increment != 0 || search_request.pondering ||
+        search_request.analyzing)
+        return time_for_move;
+    if (time_left <= PROOF_CLOCK_RESERVE) return 0;
+    return static_cast<int32_t>(int64_t{time_for_move} * (time_left - PROOF_CLOCK_RESERVE) / time_left);
+}
+
 void print_phase() {
     if (game_phase == PHASE_OPENING)
         std::printf("Opening phase.\n");
@@ -256,8 +269,8 @@ Move run_think() {
 
     pn_move = zero_move;
     if (proof_chooses_moves() && !search_request.pondering) {
-        proof_time_limit = time_for_move;
-        proof_search();
+        proof_time_limit = proof_time_for_move();
+        proof_choose_move();
         pos.ep_square = saved_ep;
     }
     const bool has_pn_move = pn_move.target != 0;
@@ -266,7 +279,11 @@ Move run_think() {
     int32_t score = 0;
     int32_t summary_cs = 0;
     long cpu_start = search_host.processor_ms();
-    if (proof_chooses_moves() && !search_request.analyzing) {
+    // Without a tree (no memory for its pool) and with the game going on,
+    // the alpha-beta search still owes the move.
+    const bool proof_gave_none = proof_chooses_moves() && !search_request.pondering && !has_pn_move &&
+                                 search_outcome.game_result == RESULT_NONE;
+    if (proof_chooses_moves() && !search_request.analyzing && !proof_gave_none) {
         best = pn_move;
     } else {
         clear_search_tables();

@@ -30,6 +30,7 @@ int32_t keep_tables = 0;
 int32_t analyzing = 0;
 int32_t pondering = 0;
 int32_t game_result = RESULT_NONE;
+int32_t game_closed = 0;
 int32_t root_black = 0;
 int32_t perft_depth = 4;
 long think_start_clock = 0;
@@ -109,14 +110,24 @@ const char* result_line(int32_t result) {
     }
 }
 
-
-void set_up_from_fen(const char* text) {
+int32_t set_up_from_fen(const char* text) {
+    if (!fen_is_playable(text)) return 0;
     set_up_board(text);
     // A set-up position is out of the book and has no book move to learn.
     book_ply = 50;
     book_learn_hash = 0;
     root_black = pos.white_to_move ? 0 : 1;
     tt_clear();
+    game_closed = 0;
+    return 1;
+}
+
+void report_illegal_position(const char* text) {
+    // An interface shows the protocol's error form to its user.
+    if (xboard_mode)
+        std::printf("tellusererror Illegal position\n");
+    else
+        std::printf("Illegal position: %s\n", text);
 }
 
 void print_game_diagram() {
@@ -210,7 +221,7 @@ bool engine_is_mated_or_drawn() {
 
 bool engine_to_move() {
     return !edit_mode && pos.white_to_move == engine_side && !force_mode && !partner_sit &&
-           game_result == RESULT_NONE;
+           game_result == RESULT_NONE && !game_closed;
 }
 
 void play_engine_turn() {
@@ -238,9 +249,12 @@ void play_engine_turn() {
     play_engine_move(m);
 }
 
+// Analysis goes on whatever the game's state; pondering and sitting only in
+// a live game, never in force mode, where the interface owns both sides.
 bool wants_background_think() {
-    return game_result == RESULT_NONE &&
-           (partner_sit || (ponder_enabled && !edit_mode && !force_mode && pos.move_number != 0) || analyzing);
+    if (analyzing) return true;
+    return game_result == RESULT_NONE && !game_closed && !force_mode &&
+           (partner_sit || (ponder_enabled && !edit_mode && pos.move_number != 0));
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ extern int32_t keep_tables;
 extern int32_t analyzing;
 extern int32_t pondering;
 extern int32_t game_result;
+// 1 once the interface has announced the game's result ("result"): nothing
+// thinks until a new game, a set-up, a move or "go" makes the game live again.
+extern int32_t game_closed;
 extern int32_t root_black;
 extern int32_t perft_depth;
 extern long think_start_clock;  // processor milliseconds around the last think
@@ -66,7 +69,11 @@ void run_book_command();
 
 // A position from its Forsyth-Edwards text as a new game record: side,
 // tables cleared, keys refreshed. The text books are not consulted again.
-void set_up_from_fen(const char* text);
+// Returns 0, changing nothing, for a text that is no playable position.
+int32_t set_up_from_fen(const char* text);
+
+// The refusal of a set-up text, in the form of the current mode.
+void report_illegal_position(const char* text);
 
 // The first eight statistics lines of the last think: nodes, speed, cache,
 // tables, null moves, delta pruning, extensions, move ordering.

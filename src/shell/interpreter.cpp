@@ -43,6 +43,7 @@ void enter_user_move(const char* typed) {
         std::printf("Illegal move (game record full): %s\n", typed);
         return;
     }
+    game_closed = 0;
     print_game_diagram();
 }
 
@@ -50,6 +51,25 @@ void start_crazyhouse_rules() {
     select_variant(VARIANT_BUGHOUSE);
     start_new_game();
     refresh_hash();
+}
+
+// The variant's rules, values and book; the caller refreshes the keys and
+// clears the tables.
+void select_variant_rules(Variant v) {
+    select_variant(v);
+    load_text_book();
+}
+
+// An interface names the variant only when it is not normal chess, so a
+// game it starts is normal chess until a "variant" line says otherwise.
+void start_interface_rules() {
+    const bool changed = variant != VARIANT_NORMAL;
+    select_variant(VARIANT_NORMAL);
+    start_new_game();
+    refresh_hash();
+    if (!keep_tables) tt_clear();
+    // Kept tables keep their book too, unless it is another variant's.
+    if (!keep_tables || changed) load_text_book();
 }
 
 // What "new" and "reset" share: the engine takes Black in a fresh record.
@@ -65,16 +85,25 @@ void start_game_as_black() {
 
 void command_new() {
     if (xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
+    game_closed = 0;
     if (analyzing) {
+        if (xboard_mode && variant != VARIANT_NORMAL) {
+            select_variant_rules(VARIANT_NORMAL);
+            tt_clear();
+        }
         start_new_game();
         refresh_hash();
         start_new_record();
         return;
     }
-    start_crazyhouse_rules();
-    if (!keep_tables) {
-        tt_clear();
-        load_text_book();
+    if (xboard_mode) {
+        start_interface_rules();
+    } else {
+        start_crazyhouse_rules();
+        if (!keep_tables) {
+            tt_clear();
+            load_text_book();
+        }
     }
     partner_sit = 0;
     go_fast = partner_dead = piece_wait = 0;
@@ -85,6 +114,7 @@ void command_new() {
 }
 
 void command_reset() {
+    game_closed = 0;
     start_crazyhouse_rules();
     tt_clear();
     load_text_book();
@@ -97,6 +127,10 @@ void command_xboard() {
     std::signal(SIGINT, SIG_IGN);
     std::printf("\n");
     std::printf("tellics set f5 crazyhouse\n");
+    // Interfaces that never send "new" (nor a variant) play normal chess.
+    select_variant_rules(VARIANT_NORMAL);
+    refresh_hash();
+    tt_clear();
 }
 
 void command_variant(const char* line) {
@@ -110,8 +144,7 @@ void command_variant(const char* line) {
     };
     for (const Name& n : names) {
         if (!std::strstr(line, n.name)) continue;
-        select_variant(n.variant);
-        load_text_book();
+        select_variant_rules(n.variant);
         break;
     }
     refresh_hash();
@@ -184,6 +217,7 @@ void end_edit_mode() {
     refresh_hash();
     start_new_record();
     rebuild_piece_list();
+    game_closed = 0;
 }
 
 bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
@@ -230,6 +264,7 @@ void command_partner(const char* line) {
 }
 
 void command_result(const char* line) {
+    game_closed = 1;
     if (!book_learning_enabled) return;
     const char* text = text_from(line, 7);
     if (std::strstr(text, "1-0"))
@@ -246,7 +281,10 @@ void command_ping(const char* line) {
     std::printf("pong %d\n", n);
 }
 
-void command_setboard(const char* line) { set_up_from_fen(text_from(line, 9)); }
+void command_setboard(const char* line) {
+    const char* text = text_from(line, 9);
+    if (!set_up_from_fen(text)) report_illegal_position(text);
+}
 
 void command_perft(const char* line) {
     std::sscanf(text_from(line, 6), "%d", &perft_depth);
@@ -267,31 +305,56 @@ void command_protover() {
     std::printf("feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n");
     std::printf("feature myname=\"Vadur 8.5.1.Plorn.2.Vextramor.V002\"\n");
     std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n");
+    std::printf("feature memory=1\n");
     std::printf("feature colors=1 ics=0 name=0 done=1\n");
+}
+
+// The interface's memory allowance in megabytes; nonsense keeps the old one.
+void command_memory(const char* line) {
+    long megabytes = 0;
+    if (std::sscanf(text_from(line, 7), "%ld", &megabytes) != 1 || megabytes < 1) return;
+    memory_budget_mb = clamp_to_int32(megabytes);
 }
 
 void command_help() {
     static const char rule[] = "-------------------------------------------------";
     std::printf("\n%s\n\n", rule);
-    std::printf("diagram/d:    toggle diagram display\n");
-    std::printf("exit/quit:    terminate Vadur\n");
-    std::printf("go:           make Vadur play the side to move\n");
+    std::printf("Moves:        in coordinates, such as e2e4; promotions such as e7e8q;\n");
+    std::printf("              castling as the king's move, such as e1g1; drops such as P@e4\n");
+    std::printf("\n");
     std::printf("new:          start a new game\n");
+    std::printf("variant <v>:  play normal, crazyhouse, bughouse, suicide, giveaway or losers\n");
+    std::printf("go:           make Vadur play the side to move\n");
+    std::printf("force:        Vadur stops moving; both sides' moves are typed\n");
+    std::printf("undo:         take back one half-move\n");
+    std::printf("remove:       take back one move of each side\n");
+    std::printf("setboard <f>: set up the position f, given in FEN\n");
+    std::printf("edit:         edit the board: c switches colour, # clears it,\n");
+    std::printf("              pe4 puts a pawn on e4 (n b r q k likewise), xe4 empties e4,\n");
+    std::printf("              . ends editing\n");
     std::printf("level <x>:    the xboard style command to set time\n");
     std::printf("  <x> should be in the form: <a> <b> <c> where:\n");
     std::printf("  a -> moves to TC (0 if using an ICS style TC)\n");
-    std::printf("  b -> minutes per game\n");
+    std::printf("  b -> minutes per game (or minutes:seconds)\n");
     std::printf("  c -> increment in seconds\n");
+    std::printf("st <x>:       think x seconds on every move\n");
+    std::printf("time <x>:     Vadur's clock is x centiseconds\n");
+    std::printf("otim <x>:     the opponent's clock is x centiseconds\n");
+    std::printf("post/nopost:  thinking output on/off\n");
+    std::printf("hard/easy:    thinking on the opponent's time on/off (xboard mode)\n");
+    std::printf("analyze:      analyse the position until exit\n");
+    std::printf("prove:        try to prove or disprove the current pos\n");
+    std::printf("book:         build the variant's binary book from a PGN file\n");
+    std::printf("diagram/d:    toggle diagram display\n");
     std::printf("nodes:        outputs the number of nodes searched\n");
     std::printf("nps:          outputs Vadur's NPS in search\n");
     std::printf("perft <x>:    compute raw nodes to depth x\n");
-    std::printf("post:         toggles thinking output\n");
-    std::printf("xboard:       put Vadur into xboard mode\n");
     std::printf("test:         run an EPD testsuite\n");
     std::printf("speed:        test movegen and evaluation speed\n");
+    std::printf("xboard:       put Vadur into xboard mode\n");
     std::printf("warranty:     show warranty details\n");
     std::printf("distribution: show distribution details\n");
-    std::printf("proof:        try to prove or disprove the current pos\n");
+    std::printf("exit/quit:    terminate Vadur\n");
     std::printf("\n%s\n\n", rule);
 }
 
@@ -331,6 +394,7 @@ bool handle_early_command(const char* line) {
     else if (is_exact(line, "go")) {
         engine_side = pos.white_to_move;
         force_mode = 0;
+        game_closed = 0;
     } else if (has_prefix(line, "time")) read_clock_value(text_from(line, 5), &time_left);
     else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &opp_time_left);
     else if (has_prefix(line, "level")) command_level(line);
@@ -360,6 +424,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "result")) command_result(line);
     else if (has_prefix(line, "prove")) run_prove_command();
     else if (has_prefix(line, "ping")) command_ping(line);
+    else if (has_prefix(line, "memory")) command_memory(line);
     else if (has_prefix(line, "fritz")) keep_tables = 1;
     else if (has_prefix(line, "reset")) command_reset();
     else if (has_prefix(line, "setboard")) command_setboard(line);

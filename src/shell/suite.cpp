@@ -16,9 +16,8 @@ namespace {
 
 constexpr int EPD_LINE_MAX = 1999;
 
-void run_test_position(const char* line, int32_t centiseconds) {
-    ++epd_total;
-    set_up_from_fen(line);
+// Thinks on the position set up from the line; the verdict of judge_epd_line.
+int32_t solve_test_position(const char* line, int32_t centiseconds) {
     print_board(stdout, 1);
     if (input_pending()) {
         char dropped[INPUT_LINE_MAX + 1];
@@ -35,7 +34,17 @@ void run_test_position(const char* line, int32_t centiseconds) {
     char san[SAN_TEXT_SIZE] = "";
     // A position without a legal move has no move to judge.
     if (!same_move(m, zero_move)) move_to_san(m, san);
-    const int32_t verdict = judge_epd_line(line, san);
+    return judge_epd_line(line, san);
+}
+
+void run_test_position(const char* line, int32_t centiseconds) {
+    ++epd_total;
+    int32_t verdict = 0;
+    // A line that is no playable position counts as not solved.
+    if (set_up_from_fen(line))
+        verdict = solve_test_position(line, centiseconds);
+    else
+        report_illegal_position(line);
     if (verdict < 0) std::printf("No best-move or avoid-move found!");
     if (verdict > 0) {
         ++epd_solved;

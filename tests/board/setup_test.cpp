@@ -61,6 +61,58 @@ TEST_P(BadFen, StaysOnTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Board, BadFen, ::testing::ValuesIn(fen_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Which texts "setboard" and the test suites take as playable positions.
+// The test reads the position only: the board it finds stays as it was.
+struct PlayableCase {
+    const char* name;
+    Variant variant;
+    const char* text;
+    bool playable;
+};
+
+void PrintTo(const PlayableCase& c, std::ostream* os) { *os << c.name; }
+
+const PlayableCase playable_cases[] = {
+    {"start_position", VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true},
+    {"side_alone", VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K3 b", true},
+    {"mover_in_check", VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", true},
+    // Crazyhouse texts carry the holdings in brackets and mark promoted pieces.
+    {"holding_in_brackets", VARIANT_CRAZYHOUSE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[Pp] w KQkq - 0 1", true},
+    {"promoted_mark", VARIANT_CRAZYHOUSE, "Q~3k3/8/8/8/8/8/8/4K3[] b - - 0 1", true},
+    {"suicide_without_kings", VARIANT_SUICIDE, "8/8/8/8/8/8/8/Q6n w - - 0 1", true},
+    {"suicide_two_kings", VARIANT_SUICIDE, "3kk3/8/8/8/8/8/8/4K3 w - - 0 1", true},
+    {"suicide_king_attacked", VARIANT_SUICIDE, "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", true},
+    {"losers_needs_kings", VARIANT_LOSERS, "8/8/8/8/8/8/8/Q6k w - - 0 1", false},
+    {"empty_text", VARIANT_NORMAL, "", false},
+    {"no_side", VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K3", false},
+    {"unknown_side", VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K3 x - - 0 1", false},
+    {"side_word", VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K3 white", false},
+    {"unknown_letter", VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K2X w - - 0 1", false},
+    {"digits_read_as_one_number", VARIANT_NORMAL, "4k3/8/8/8/44/8/8/4K3 w - - 0 1", false},
+    {"nine_ranks", VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K3/8 w - - 0 1", false},
+    {"holding_before_last_rank", VARIANT_CRAZYHOUSE, "4k3[P]/8/8/8/8/8/8/4K3 w - - 0 1", false},
+    {"unclosed_holding", VARIANT_CRAZYHOUSE, "4k3/8/8/8/8/8/8/4K3[P w - - 0 1", false},
+    {"black_king_missing", VARIANT_NORMAL, "8/8/8/8/8/8/8/4K3 w - - 0 1", false},
+    {"two_black_kings", VARIANT_CRAZYHOUSE, "3kk3/8/8/8/8/8/8/4K3 w - - 0 1", false},
+    {"pawn_on_first_rank", VARIANT_SUICIDE, "8/8/8/8/8/8/8/p7 w - - 0 1", false},
+    {"waiting_king_in_check", VARIANT_LOSERS, "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", false},
+    {"waiting_king_checked_by_pawn", VARIANT_NORMAL, "4k3/8/8/8/8/8/1p6/K7 b - - 0 1", false},
+};
+
+class PlayableFen : public ::testing::TestWithParam<PlayableCase> {};
+
+TEST_P(PlayableFen, AcceptsOnlyPlayablePositions) {
+    const PlayableCase& c = GetParam();
+    setup_board(c.variant, "r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1");
+    const Position before = pos;
+    const std::vector<char> text = exact_copy(c.text);
+    EXPECT_EQ(fen_is_playable(text.data()) != 0, c.playable);
+    EXPECT_TRUE(same_position(before, pos));
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, PlayableFen, ::testing::ValuesIn(playable_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BadEdit, SquaresOffTheBoardAreIgnored) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     const Position before = pos;

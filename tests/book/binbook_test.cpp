@@ -200,6 +200,23 @@ const MovetextCase movetext_cases[] = {
     {"check_suffix_matches", TAGS + "1. e4 f6 2. Qh5+ g6 *\n\n", "e2e4 f7f6 d1h5 g7g6", 5},
     {"mate_suffix_matches", TAGS + "1. f3 e5 2. g4 Qh4# 0-1\n\n", "f2f3 e7e5 g2g4 d8h4", 5},
     {"illegal_first_move_counts_nothing", TAGS + "1. e5 e4 2. d4 d5 *\n\n", "", 5},
+    // A variation's first move here is also legal for the side to move in
+    // the game, so a reader that does not skip it whole plays it.
+    {"variations_skipped_whole_nested",
+     TAGS + "1. d4 e6 2. c4 d6 (2... d5 (2... Nf6 3. Nc3) 3. Nc3 {a (side) note} Nf6) 3. Nc3 *\n\n",
+     "d2d4 e7e6 c2c4 d7d6 b1c3", 5},
+    {"nags_skipped", TAGS + "1. d4 $1 e6 $14 2. c4 $2 *\n\n", "d2d4 e7e6 c2c4", 5},
+    {"clock_comments_skipped",
+     TAGS + "1. e4 {[%clk 0:03:00]} 1... e5 {[%clk 0:02:58.5]} 2. Nf3 { [%eval 0.2] [%clk 0:02:57] } *\n\n",
+     "e2e4 e7e5 g1f3", 5},
+    {"tabs_separate_tokens", "[Event\t\"Fixture\"]\n\t[Result \"*\"]\n\n1.\te4\te5\t2.\tNf3\t*\n\n",
+     "e2e4 e7e5 g1f3", 5},
+    {"semicolon_comment_runs_to_line_end", TAGS + "1. e4 e5 ; or 2. d4 exd4\n2. Nf3 *\n\n", "e2e4 e7e5 g1f3", 5},
+    {"server_export",
+     "[Event \"Rated blitz game\"]\n[Site \"https://example.org/x1\"]\n[Result \"1-0\"]\n\n"
+     "1. e4 { [%clk 0:03:00] } 1... c5 { [%clk 0:03:00] } 2. Nf3 $1 { [%eval 0.3] [%clk 0:02:59] }\n"
+     "(2. c3 d5 3. exd5 Qxd5) 2... d6 $5 3. d4 cxd4 4. Nxd4 1-0\n\n",
+     "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4", 5},
     {"crlf_line_ends", "[Event \"Fixture\"]\r\n\r\n1. e4 e5\r\n2. Nf3\r\n*\r\n\r\n", "e2e4 e7e5 g1f3", 5},
     {"tag_longer_than_a_line", "[Annotator \"" + std::string(1000, 'x') + "\"]\n" + TAGS + "1. e4 e5 *\n\n",
      "e2e4 e7e5", 5},
@@ -306,10 +323,17 @@ void build_to_file(const char* pgn_name) {
     std::exit(0);
 }
 
-TEST_F(BinBook, SetUpFailuresEndTheProgram) {
-    EXPECT_EXIT(build_to_file("missing.pgn"), ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(dir.read("out.txt"), "\nName of PGN book:PGN book not found!\n");
+// A mistyped name returns at once: no further prompt, no book file.
+TEST_F(BinBook, MissingPgnReturnsWithoutABook) {
+    answers = {"missing.pgn", BIG_CACHE};
+    ::testing::internal::CaptureStdout();
+    build_binary_book(feed_answer);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nName of PGN book:PGN book not found!\n");
+    EXPECT_FALSE(dir.exists("nbook.bin"));
+    EXPECT_EQ(answers.size(), 1u);
+}
 
+TEST_F(BinBook, SetUpFailuresEndTheProgram) {
     dir.write("games.pgn", TAGS + "1. e4 *\n");
     ASSERT_EQ(mkdir("nbook.bin", 0755), 0);
     EXPECT_EXIT(build_to_file("games.pgn"), ::testing::ExitedWithCode(1), "");

@@ -21,16 +21,20 @@ struct GameCase {
     const char* variant;
     int centiseconds;  // sudden death, a side
     int max_plies;
+    // Interfaces send no "variant" line for normal chess.
+    bool names_variant = true;
 };
 
-void PrintTo(const GameCase& g, std::ostream* os) { *os << g.variant; }
+std::string case_name(const GameCase& g) { return std::string(g.variant) + (g.names_variant ? "" : "_unnamed"); }
+
+void PrintTo(const GameCase& g, std::ostream* os) { *os << case_name(g); }
 
 // Bughouse spends fixed amounts per move from its tables, down to 10
 // centiseconds at the end, without looking at how many moves remain; it gets
 // a longer clock and a ply limit within what its tables can keep.
 const GameCase GAMES[] = {
     {"normal", 1000, 300}, {"crazyhouse", 1000, 300}, {"bughouse", 3000, 160},
-    {"suicide", 1000, 300}, {"losers", 1000, 300},
+    {"suicide", 1000, 300}, {"losers", 1000, 300}, {"normal", 1000, 300, false},
 };
 
 long now_ms() {
@@ -57,7 +61,7 @@ void prepare(Side* side, const GameCase& game) {
     side->clock_cs = game.centiseconds;
     ASSERT_TRUE(start_engine(&side->engine, VADUR_BINARY, side->dir.path()));
     for (const char* line : {"xboard", "protover 2", "new", "easy"}) send_line(&side->engine, line);
-    send_line(&side->engine, "variant " + variant);
+    if (game.names_variant) send_line(&side->engine, "variant " + variant);
     send_line(&side->engine, "level 0 0:" + std::to_string(game.centiseconds / 100) + " 0");
 }
 
@@ -107,6 +111,6 @@ TEST_P(SelfPlay, GameEndsWithoutRefusalCrashOrFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SelfPlay,
-                         ::testing::ValuesIn(GAMES), [](const auto& info) { return std::string(info.param.variant); });
+                         ::testing::ValuesIn(GAMES), [](const auto& info) { return case_name(info.param); });
 
 }  // namespace

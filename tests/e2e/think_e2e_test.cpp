@@ -416,4 +416,110 @@ TEST(ThinkE2EAnalysis, RunsUntilExitAndTheProgramGoesOn) {
     finish(&e);
 }
 
+// ---------------------------------------------------------------------------
+// An interface names the variant only when it is not normal chess. The
+// command streams of xboard and of gnome-chess (no "protover", no "new", no
+// clock) in positions where the engine's only move is mated at once: it
+// still moves, well within its clock, and its statistics count normal-chess
+// values (a queen is 900 there, 800 in crazyhouse and bughouse). The
+// gnome-chess game is one loaded from a position, hence its "setboard".
+
+struct InterfaceCase {
+    const char* name;
+    std::vector<std::string> lines;  // the last one is "go"
+    const char* move;
+    const char* material;
+    long clock_ms;  // what the engine's clock holds
+};
+
+void PrintTo(const InterfaceCase& c, std::ostream* os) { *os << c.name; }
+
+const InterfaceCase INTERFACES[] = {
+    {"xboard",
+     {"xboard", "protover 2", "new", "random", "level 40 1 0", "post", "hard", "force",
+      "setboard 8/8/8/8/8/5k2/7K/3q4 w - - 0 1", "time 6000", "otim 6000", "go"},
+     "move h2h3", "Material score: -900 ", 60000},
+    {"gnome_chess",
+     {"xboard", "random", "easy", "force", "setboard 3Q4/7k/8/4K3/8/8/8/8 w - - 0 1", "e5f6", "go"},
+     "move h7h6", "Material score: 900 ", 300000},
+};
+
+class ThinkE2EInterface : public ::testing::TestWithParam<InterfaceCase> {};
+
+TEST_P(ThinkE2EInterface, NormalChessWithoutAVariantLine) {
+    const InterfaceCase& c = GetParam();
+    Live e;
+    launch(&e, {});
+    long sent = 0;
+    for (const std::string& l : c.lines) {
+        sent = now_ms();
+        say(&e, l);
+    }
+    const int move = wait_for_move(&e, c.clock_ms / 10 + SLACK_MS);
+    ASSERT_GE(move, 0) << e.transcript;
+    EXPECT_LE(now_ms() - sent, c.clock_ms / 10 + SLACK_MS) << e.transcript;
+    EXPECT_EQ(e.out[static_cast<size_t>(move)], c.move) << e.transcript;
+    EXPECT_TRUE(seen_since(e, 0, [&](const std::string& l) { return starts_with(l, c.material); })) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return starts_with(l, "tellics ptell I'll have to sit"); }))
+        << e.transcript;
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ThinkE2EInterface, ::testing::ValuesIn(INTERFACES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A game the interface has ended, and force mode, leave the processor to the
+// other engine: no search starts (neither thinking lines nor a phase line)
+// for seconds after the last line is answered. Analysis still runs after a
+// result.
+
+struct QuietCase {
+    const char* name;
+    std::vector<std::string> opening;
+    bool engine_moves;  // the opening ends with the engine's reply
+    std::vector<std::string> then;  // the last one is "ping 4"
+    bool thinks;
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<std::string> PONDERING_GAME = {"xboard", "new", "hard", "post", "st 1", "e2e4"};
+
+const QuietCase QUIET[] = {
+    {"after_result", PONDERING_GAME, true, {"result 1-0 {White resigns}", "ping 4"}, false},
+    {"after_result_and_force", PONDERING_GAME, true, {"result 0-1 {Black mates}", "force", "ping 4"}, false},
+    {"analysis_after_result", PONDERING_GAME, true, {"result 1-0 {White resigns}", "analyze", "ping 4"}, true},
+    // Told to sit by its partner, a bughouse engine waits thinking, but not
+    // while the interface holds it in force mode.
+    {"force_while_sitting",
+     {"xboard", "new", "variant bughouse", "hard", "post", "ptell sit", "force", "e2e4", "e7e5"}, false,
+     {"ping 4"}, false},
+};
+
+bool is_search_line(const std::string& l) {
+    return is_thinking_line(l) || l == "Opening phase." || l == "Middlegame phase." || l == "Endgame phase.";
+}
+
+class ThinkE2EQuiet : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(ThinkE2EQuiet, NoSearchUnlessAnalysing) {
+    const QuietCase& c = GetParam();
+    Live e;
+    launch(&e, {});
+    for (const std::string& l : c.opening) say(&e, l);
+    if (c.engine_moves) {
+        ASSERT_GE(wait_for_move(&e, PATIENCE_MS), 0) << e.transcript;
+    }
+    for (const std::string& l : c.then) say(&e, l);
+    ASSERT_GE(wait_for_line(&e, "pong 4", PATIENCE_MS), 0) << e.transcript;
+    const size_t answered = e.out.size();
+    wait_for(&e, [](const std::string&) { return false; }, 3000);
+    EXPECT_EQ(seen_since(e, answered, is_search_line), c.thinks) << e.transcript;
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ThinkE2EQuiet, ::testing::ValuesIn(QUIET),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,8 +38,12 @@ protected:
     // Runs the search on a fresh position and returns what it printed.
     std::string prove(Variant v, const char* fen, const char* holding = "") {
         setup_board(v, fen, holding);
+        // The search alone, its pool at the configured floor; the prove
+        // command's sizing from the time is prove_with's.
+        begin_search(request, fake_host);
         testing::internal::CaptureStdout();
-        outcome = prove_position(request, fake_host);
+        proof_search();
+        outcome = search_outcome;
         return testing::internal::GetCapturedStdout();
     }
 
@@ -245,6 +251,102 @@ TEST_F(ProofSearch, OutcomeCarriesTheColourOfTheRoot) {
         prove(VARIANT_SUICIDE, fen);
         EXPECT_EQ(outcome.root_black, pos.white_to_move ? 0 : 1) << fen;
     }
+}
+
+// The pool is the time's worth of tree at the measured rate, a quarter
+// more and the margin, within the budget, never below the floor.
+TEST(ProofPoolSize, FollowsTheTimeWithinTheBudgetAboveTheFloor) {
+    constexpr int64_t GB = int64_t{1} << 30, MB = int64_t{1} << 20;
+    struct Case {
+        int32_t time_cs;
+        int64_t rate, budget, floor, nodes;
+    };
+    const Case cases[] = {
+        {10, 200000, GB, 20000, 66819},          // (2500000 + 440000) / 44, rounded up
+        {1000, 200000, GB, 20000, 5691819},      // a longer time, a larger pool
+        {1000, 400000, GB, 20000, 11373637},     // a faster machine, a larger pool
+        {1000, 200000, 64 * MB, 20000, 1525201},  // capped by the budget
+        {1000, 200000, MB, 200000, 200000},      // the configured limit stays the floor
+        {0, 200000, GB, 20000, 20000},
+        {-500, 200000, GB, 20000, 20000},
+        {2147483647, 1000000, int64_t{1} << 50, 20000, 390451571},  // what 32-bit references reach
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.time_cs << " cs, budget " << c.budget);
+        EXPECT_EQ(pn_pool_nodes(c.time_cs, c.rate, c.budget, c.floor), c.nodes);
+    }
+}
+
+// Records the sizes asked for and refuses everything above a bound.
+size_t allocation_bound = 0;
+size_t allocations[8];
+int allocation_count = 0;
+void* bounded_calloc(size_t count, size_t size) {
+    if (allocation_count < 8) allocations[allocation_count++] = count * size;
+    return count * size > allocation_bound ? nullptr : std::calloc(count, size);
+}
+
+class ProofPool : public ProofSearch {
+protected:
+    void SetUp() override {
+        ProofSearch::SetUp();
+        allocation_count = 0;
+        allocation_bound = SIZE_MAX;
+        pn_allocate = bounded_calloc;
+        saved_rate_ = pn_fill_rate;
+        pn_fill_rate = 200000;
+        memory_budget_mb = 1024;
+    }
+    void TearDown() override {
+        pn_allocate = std::calloc;
+        pn_fill_rate = saved_rate_;
+        memory_budget_mb = DEFAULT_MEMORY_MB;
+    }
+    // The pool the prove command's search allocates for its time limit.
+    size_t prove_with(int32_t seconds, const char* fen) {
+        setup_board(VARIANT_NORMAL, fen);
+        proof_time_limit = seconds * 100;
+        allocation_count = 0;
+        testing::internal::CaptureStdout();
+        prove_position(request, fake_host);
+        testing::internal::GetCapturedStdout();
+        return allocation_count ? allocations[0] : 0;
+    }
+    int64_t saved_rate_ = 0;
+};
+
+TEST_F(ProofPool, ProveSizesThePoolFromTheTypedTime) {
+    const size_t quick = prove_with(1, SCHOLARS_MATE);
+    const size_t slow = prove_with(30, SCHOLARS_MATE);
+    EXPECT_EQ(quick, static_cast<size_t>(44 + 44 * pn_pool_nodes(100, 200000, 1024 * 1048576LL, 200000)));
+    EXPECT_GT(slow, quick);
+    // The memory budget caps it; the configured limit is the floor.
+    memory_budget_mb = 1;
+    EXPECT_EQ(prove_with(30, SCHOLARS_MATE), static_cast<size_t>(44 + 44 * 200000));
+}
+
+TEST_F(ProofPool, RefusedPoolIsHalvedUntilGranted) {
+    proof_node_limit = 100000;
+    allocation_bound = 44 + 44 * 30000;
+    const std::string out = prove(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+    EXPECT_EQ(out.rfind("Not enough memory for 100000 proof nodes; trying 50000.\n"
+                        "Not enough memory for 50000 proof nodes; trying 25000.\n"
+                        "P: ",
+                        0),
+              0u)
+        << out;
+    EXPECT_NE(pn_move.target, 0);
+    EXPECT_EQ(pn_pool, nullptr);
+}
+
+TEST_F(ProofPool, NoPoolAtAllGivesNoMoveAndSaysSo) {
+    allocation_bound = 0;
+    const std::string out = prove(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+    EXPECT_NE(out.find("Not enough memory for 25000 proof nodes; trying 20000.\n"
+                       "Not enough memory for the proof tree.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(same_move(pn_move, zero_move));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -275,5 +276,51 @@ TEST_P(InputWaiting, DecidesWhetherAMoveComes) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, InputWaiting, ::testing::ValuesIn(waiting_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+void* refusing_calloc(size_t, size_t) { return nullptr; }
+
+constexpr const char* SUICIDE_START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+
+// Suicide and losers moves come from the proof search; with no memory for
+// its tree the alpha-beta search stands in.
+TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
+    for (Variant v : {VARIANT_SUICIDE, VARIANT_LOSERS}) {
+        SCOPED_TRACE(v);
+        setup_board(v, SUICIDE_START);
+        pn_allocate = refusing_calloc;
+        fixed_time = 20;
+        testing::internal::CaptureStdout();
+        const Move m = think(SearchRequest{}, fake_host).move;
+        const std::string out = testing::internal::GetCapturedStdout();
+        pn_allocate = std::calloc;
+        EXPECT_NE(out.find("Not enough memory for the proof tree.\n"), std::string::npos) << out;
+        EXPECT_NE(m.target, 0);
+        EXPECT_GE(last_depth, 1);
+    }
+}
+
+// A pool that fills long before the time is up: the rest of the time goes
+// into trees below the most promising moves.
+TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
+    setup_board(VARIANT_SUICIDE, SUICIDE_START);
+    const Position before = pos;
+    const int32_t saved_limit = proof_node_limit;
+    proof_node_limit = PN_MIN_NODE_LIMIT;
+    memory_budget_mb = 1;  // the pool stays at the floor
+    fixed_time = 60;
+    testing::internal::CaptureStdout();
+    const SearchOutcome o = think(SearchRequest{}, fake_host);
+    const Move m = o.move;
+    const std::string out = testing::internal::GetCapturedStdout();
+    proof_node_limit = saved_limit;
+    memory_budget_mb = DEFAULT_MEMORY_MB;
+    EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
+    EXPECT_NE(m.target, 0);
+    EXPECT_EQ(o.root_black, 0);
+    EXPECT_EQ(pn_pool, nullptr);
+    EXPECT_EQ(pos.hash, before.hash);
+    EXPECT_EQ(pos.ply, 0);
+    for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
+}
 
 }  // namespace

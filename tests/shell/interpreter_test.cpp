@@ -7,8 +7,10 @@
 #include "board/position.h"
 #include "board/values.h"
 #include "eval/evaluate.h"
+#include "search/proof.h"
 #include "search/timeman.h"
 #include "search/tt.h"
+#include "shell/config.h"
 #include "shell/game.h"
 #include "shell/interpreter.h"
 #include "support/temp_dir.h"
@@ -150,8 +152,8 @@ TEST_F(InterpreterTest, MovesAreTypedInAnyCaseAndRecordedAsTyped) {
     EXPECT_STREQ(book_line, "E2E4e7e5");
     EXPECT_EQ(pos.hash_history[2], pos.hash);
     EXPECT_EQ(send({"e2e4", "e1e3", "e2e4 "}), "Illegal move: e2e4\nIllegal move: e1e3\nIllegal move: e2e4 \n");
-    send({"setboard 8/8/8/8/8/8/1p6/K6k b - - 0 1"});
-    EXPECT_EQ(send({"b2b1q", "a1b1"}), "");
+    send({"setboard 8/8/8/8/8/8/Kp6/7k b - - 0 1"});
+    EXPECT_EQ(send({"b2b1q", "a2b1"}), "");
     EXPECT_EQ(pos.board[SQ_B1], PC_WK);
 }
 
@@ -239,6 +241,31 @@ TEST_F(InterpreterTest, NewAndResetStartOverInBughouse) {
     keep_tables = 0;
     xboard_mode = 1;
     EXPECT_EQ(send({"new"}), "tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
+}
+
+// "memory N" is the interface's allowance in megabytes; the proof pool gets
+// what the hash tables and the evaluation cache leave of it.
+TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
+    struct Case {
+        const char* line;
+        int32_t megabytes;
+    };
+    const Case cases[] = {
+        {"memory 64", 64}, {"MEMORY 128", 128}, {"memory 0", 128}, {"memory -5", 128}, {"memory lots", 128},
+        {"memory 99999999999", INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(send({c.line}), "");
+        EXPECT_EQ(memory_budget_mb, c.megabytes);
+    }
+    const int32_t saved_limit = proof_node_limit;
+    proof_node_limit = 20000;
+    send({"memory 64"});
+    const int64_t tables = int64_t{tt_size} * 60 + int64_t{ecache_size} * 8;
+    EXPECT_EQ(pn_pool_nodes_for_time(1000000), (64 * 1048576 - tables) / 44);
+    proof_node_limit = saved_limit;
+    memory_budget_mb = DEFAULT_MEMORY_MB;
 }
 
 TEST_F(InterpreterTest, PerftDepthIsKeptWhenUnreadable) {
