@@ -15,8 +15,10 @@ inline int32_t hand_piece(int32_t victim, int32_t promoted_mark, int32_t side) {
 
 // Outside normal chess a capture credits the capturer; only crazyhouse puts
 // the piece into the hand itself.
-inline void credit_capture(int32_t h, int32_t side) {
-    if (variant == VARIANT_CRAZYHOUSE) {
+inline void credit_capture(int32_t h, int32_t side, UndoRecord& u) {
+    u.credit_piece = h;
+    u.credit_held = variant == VARIANT_CRAZYHOUSE;
+    if (u.credit_held) {
         const int32_t count = ++pos.hand[side][h];
         pos.hold_hash ^= zobrist[h][count];
     }
@@ -24,8 +26,11 @@ inline void credit_capture(int32_t h, int32_t side) {
     pos.material_sum += piece_value[h];
 }
 
-inline void uncredit_capture(int32_t h, int32_t side) {
-    if (variant == VARIANT_CRAZYHOUSE) {
+// Undoes exactly what credit_capture recorded.
+inline void uncredit_capture(int32_t side, const UndoRecord& u) {
+    const int32_t h = u.credit_piece;
+    if (h < 0) return;
+    if (u.credit_held) {
         pos.hold_hash ^= zobrist[h][pos.hand[side][h]];
         --pos.hand[side][h];
     }
@@ -95,6 +100,7 @@ void make_move(const Move* list, int i) {
     const int32_t side = pos.white_to_move ? 0 : 1;
     UndoRecord& u = pos.undo_stack[pos.ply];
 
+    u.credit_piece = -1;
     u.saved_ep_square = pos.ep_square;
     pos.ep_square = 0;
     u.saved_fifty = pos.fifty;
@@ -121,7 +127,7 @@ void make_move(const Move* list, int i) {
 
     const int32_t v = pos.board[to];
     if (!m.ep && v != PC_EMPTY) {
-        if (variant != VARIANT_NORMAL) credit_capture(hand_piece(v, u.captured_promoted, side), side);
+        if (variant != VARIANT_NORMAL) credit_capture(hand_piece(v, u.captured_promoted, side), side, u);
         pos.material_sum -= piece_value[v];
         pos.hash ^= zobrist[v][to];
         --pos.piece_count;
@@ -142,7 +148,7 @@ void make_move(const Move* list, int i) {
         pos.board[to] = p;
         pos.board[t] = PC_EMPTY;
         pos.material_sum -= piece_value[taken];
-        if (variant != VARIANT_NORMAL) credit_capture(p, side);
+        if (variant != VARIANT_NORMAL) credit_capture(p, side, u);
         --pos.piece_count;
         pos.moved[t] += 1;
         u.captured_slot = pos.square_slot[t];
@@ -194,7 +200,7 @@ void unmake_move(const Move* list, int i) {
     pos.piece_list[km] = from;
 
     if (!m.ep && m.captured != PC_EMPTY) {
-        if (variant != VARIANT_NORMAL) uncredit_capture(hand_piece(m.captured, u.captured_promoted, side), side);
+        uncredit_capture(side, u);
         pos.hash ^= zobrist[m.captured][to];
         pos.material_sum += piece_value[m.captured];
         ++pos.piece_count;
@@ -221,7 +227,7 @@ void unmake_move(const Move* list, int i) {
         pos.board[t] = taken;
         pos.board[to] = PC_EMPTY;
         pos.board[from] = r;
-        if (variant != VARIANT_NORMAL) uncredit_capture(r, side);
+        uncredit_capture(side, u);
         pos.material_sum += piece_value[taken];
         ++pos.piece_count;
         pos.moved[t] -= 1;

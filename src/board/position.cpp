@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/movegen.h"
+#include "board/setup.h"
 #include "board/values.h"
 
 Position pos;
@@ -54,6 +55,7 @@ void new_game() {
     std::memset(pos.slot_promoted, 0, sizeof pos.slot_promoted);
     std::memset(pos.hand, 0, sizeof pos.hand);
     pos.hand_material[0] = pos.hand_material[1] = 0;
+    extra_pawn_side = -1;
     pos.material_sum = 0;
     pos.white_to_move = 1;
     pos.ep_square = 0;

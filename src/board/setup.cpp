@@ -6,6 +6,8 @@
 #include "board/position.h"
 #include "board/values.h"
 
+int32_t extra_pawn_side = -1;
+
 namespace {
 
 int32_t piece_from_letter(char c) {
@@ -251,6 +253,7 @@ void edit_clear_board() {
     pos.material_sum = 0;
     std::memset(pos.hand, 0, sizeof pos.hand);
     pos.hand_material[0] = pos.hand_material[1] = 0;
+    extra_pawn_side = -1;
     pos.fifty = 0;
     rebuild_piece_list();
 }
@@ -263,6 +266,7 @@ void parse_holding(const char* line) {
     const int32_t other_pawn = PC_WP + other;
     pos.hand[other][other_pawn] = 1;
     pos.hold_hash = HOLD_HASH_BASE ^ zobrist[other_pawn][0];
+    extra_pawn_side = other;
 
     const char* t = line;
     for (int32_t side = 0; side < 2; ++side) {
@@ -311,4 +315,44 @@ void set_up_position(Variant v, const char* fen, const char* holding) {
     set_up_board(fen);
     pos.ply = 0;
     if (holding && *holding) parse_holding(holding);
+}
+
+namespace {
+
+// The holdings key as parse_holding builds it: the lent pawn keyed at count
+// 0, the real pieces of its kind from count 2 on.
+uint32_t holdings_key() {
+    uint32_t h = HOLD_HASH_BASE;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t code = PC_WP; code <= PC_BB; ++code) {
+            int32_t first = 1;
+            if (side == extra_pawn_side && code == PC_WP + side && pos.hand[side][code] > 0) {
+                h ^= zobrist[code][0];
+                first = 2;
+            }
+            for (int32_t k = first; k <= pos.hand[side][code]; ++k) h ^= zobrist[code][k];
+        }
+    return h;
+}
+
+}  // namespace
+
+void settle_extra_pawn() {
+    const int32_t other = engine_side ? 1 : 0;
+    if (extra_pawn_side < 0 || extra_pawn_side == other) return;
+    // When that side's pawns have all been dropped since, the lent one went
+    // with them and there is none to move.
+    if (pos.hand[extra_pawn_side][PC_WP + extra_pawn_side] > 0) {
+        --pos.hand[extra_pawn_side][PC_WP + extra_pawn_side];
+        ++pos.hand[other][PC_WP + other];
+        extra_pawn_side = other;
+    } else {
+        extra_pawn_side = -1;
+    }
+    pos.hold_hash = holdings_key();
+}
+
+int32_t real_hand_count(int32_t side, int32_t code) {
+    const int32_t n = pos.hand[side][code];
+    return side == extra_pawn_side && code == PC_WP + side && n > 0 ? n - 1 : n;
 }

@@ -1,7 +1,9 @@
 #include "book/binbook.h"
 
 #include <gdbm.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,9 +50,11 @@ uint32_t book_position_key() { return pos.white_to_move ? pos.hash : pos.hash ^ 
 // No fatal-error handler: the library ends the program after any handler
 // returns, while without one a damaged file only fails the call, with the
 // reason in gdbm_errno.
-GDBM_FILE open_book(int flags) {
-    return gdbm_open(book_file_name(), BOOK_BLOCK_SIZE, flags, BOOK_FILE_MODE, nullptr);
+GDBM_FILE open_book_named(const char* name, int flags) {
+    return gdbm_open(name, BOOK_BLOCK_SIZE, flags, BOOK_FILE_MODE, nullptr);
 }
+
+GDBM_FILE open_book(int flags) { return open_book_named(book_file_name(), flags); }
 
 // The file could not be opened at all, as opposed to opened and refused.
 bool book_missing() { return gdbm_errno == GDBM_FILE_OPEN_ERROR; }
@@ -89,6 +93,9 @@ struct BookBuild {
     uint8_t* cache;
     long long cache_size;
     int32_t games;
+    // The first failed database call, GDBM_NO_ERROR while there is none; set
+    // from the walk over the games, which otherwise only reads the build.
+    mutable gdbm_error failure;
 };
 
 // Text mode: a carriage return before a line feed is not part of the text.
@@ -239,9 +246,15 @@ void count_book_position(const BookBuild& b) {
         ++seen;
         return;
     }
-    if (store_count(b.db, key, CACHE_OCCURRENCES, GDBM_INSERT) != 1) return;
+    // Once a store has failed (a full disk) the book is lost: nothing more
+    // is written.
+    if (b.failure != GDBM_NO_ERROR) return;
+    const int inserted = store_count(b.db, key, CACHE_OCCURRENCES, GDBM_INSERT);
+    if (inserted == 0) return;
     uint32_t count = 0;
-    if (fetch_count(b.db, key, &count) == 1) store_count(b.db, key, count + 1, GDBM_REPLACE);
+    if (inserted < 0 || fetch_count(b.db, key, &count) != 1 ||
+        store_count(b.db, key, count + 1, GDBM_REPLACE) != 0)
+        b.failure = gdbm_errno == GDBM_NO_ERROR ? GDBM_FILE_WRITE_ERROR : gdbm_errno;
 }
 
 void parse_pgn_game(const BookBuild& b) {
@@ -278,37 +291,96 @@ void parse_pgn_game(const BookBuild& b) {
     }
 }
 
+// The end of a key walk is "not found"; any other error is a failure.
+bool walk_failed() { return gdbm_errno != GDBM_ITEM_NOT_FOUND && gdbm_errno != GDBM_NO_ERROR; }
+
 // One walk over all keys, deleting those below the book's minimum; the
 // next key is taken before a deletion can move it. Returns the number
-// deleted; *visited gets the number of keys walked.
+// deleted, or -1 when a database call fails; *visited gets the number of
+// keys walked.
 int32_t weed_pass(GDBM_FILE db, int32_t* visited) {
     int32_t weeded = 0;
     *visited = 0;
+    gdbm_set_errno(db, GDBM_NO_ERROR, 0);
     datum key = gdbm_firstkey(db);
+    bool failed = !key.dptr && walk_failed();
     while (key.dptr) {
         const datum next = gdbm_nextkey(db, key);
+        if (!next.dptr && walk_failed()) failed = true;
         ++*visited;
         const datum content = gdbm_fetch(db, key);
+        if (!content.dptr) failed = true;
         const uint32_t count = content.dptr && content.dsize == 4 ? get_le32(content.dptr) : 0;
         std::free(content.dptr);
-        // Only a deletion that happened counts, or a failing one would
-        // repeat the passes for ever.
-        if (count < BOOK_MIN_COUNT && gdbm_delete(db, key) == 0) ++weeded;
+        if (!failed && count < BOOK_MIN_COUNT) {
+            if (gdbm_delete(db, key) == 0)
+                ++weeded;
+            else
+                failed = true;
+        }
         std::free(key.dptr);
         key = next;
+        if (failed) {
+            std::free(key.dptr);
+            return -1;
+        }
     }
-    return weeded;
+    return failed ? -1 : weeded;
 }
 
-void weed_book(GDBM_FILE db) {
+// Passes until one weeds nothing; false when the database fails.
+bool weed_book(GDBM_FILE db) {
     std::printf("\nWeeding book moves.\n");
     int32_t visited = 0;
     int32_t weeded;
     do {
         weeded = weed_pass(db, &visited);
+        if (weeded < 0) return false;
         std::printf("Weeded %d moves.\n", weeded);
     } while (weeded > 0);
     std::printf("%d unique positions.\n", visited);
+    return true;
+}
+
+// The book is built under this name beside the real one and renamed over it
+// only when complete, so that a failed or killed build keeps the old book.
+void build_file_name(char* out, size_t size) { std::snprintf(out, size, "%s.new", book_file_name()); }
+
+// A folder (or anything else but a file) where the book belongs cannot be
+// replaced: refused before any work is done.
+bool book_name_taken() {
+    struct stat st;
+    return stat(book_file_name(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+void report_failed_build(const char* reason) {
+    std::printf("BinBook %s not built: %s. The previous book is kept.\n", book_file_name(), reason);
+}
+
+// Weeds, compacts and syncs the finished database, closes it and moves it
+// into place. Every step is checked; on any failure the temporary file is
+// removed and the previous book stays.
+void finish_book(GDBM_FILE db, const char* temp_name) {
+    bool ok = weed_book(db);
+    if (ok) {
+        std::printf("Reorganizing BinBook.\n");
+        ok = gdbm_reorganize(db) == 0 && gdbm_sync(db) == 0;
+    }
+    const char* reason = ok ? nullptr : gdbm_strerror(gdbm_errno);
+    if (gdbm_close(db) != 0 && ok) {
+        ok = false;
+        reason = gdbm_strerror(gdbm_errno);
+    }
+    if (ok && std::rename(temp_name, book_file_name()) != 0) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    if (!ok) {
+        std::remove(temp_name);
+        report_failed_build(reason);
+        return;
+    }
+    std::printf("Done.\n");
 }
 
 // ---- Learning ----
@@ -331,6 +403,14 @@ uint32_t learned_count(uint32_t old, float f) {
     return static_cast<uint32_t>(updated);
 }
 
+// Closes the files of a build that will not finish and removes its
+// temporary database.
+void abandon_build(const BookBuild& b, const char* temp_name) {
+    gdbm_close(b.db);
+    std::fclose(b.pgn);
+    std::remove(temp_name);
+}
+
 }  // namespace
 
 int32_t build_binary_book(BookAnswerReader read_answer) {
@@ -344,10 +424,13 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
         std::printf("PGN book not found!\n");
         return 0;
     }
-    b.db = open_book(GDBM_NEWDB);  // gdbm writes without syncing unless asked
+    char temp_name[64];
+    build_file_name(temp_name, sizeof temp_name);
+    b.db = book_name_taken() ? nullptr : open_book_named(temp_name, GDBM_NEWDB);  // no syncing unless asked
     if (!b.db) {
         std::printf("Error opening binbook.\n");
-        std::exit(1);
+        std::fclose(b.pgn);
+        return 0;
     }
     std::printf("\nSize of KeyCache (bytes):");
     if (!read_answer(line)) line[0] = '\0';
@@ -355,29 +438,39 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
     // Slots are keys modulo the size: there must be at least one.
     if (b.cache_size <= 0) {
         std::printf("KeyCache size must be at least 1 byte.\n");
-        gdbm_close(b.db);
-        std::fclose(b.pgn);
+        abandon_build(b, temp_name);
         return 0;
     }
     b.cache = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(b.cache_size), 1));
     if (!b.cache) {
         std::printf("Not enough RAM!\n");
-        std::exit(1);
+        abandon_build(b, temp_name);
+        return 0;
     }
 
-    while (!std::feof(b.pgn)) {
+    b.failure = GDBM_NO_ERROR;
+    // A read error never sets the end-of-file mark: either ends the games.
+    while (!std::feof(b.pgn) && !std::ferror(b.pgn) && b.failure == GDBM_NO_ERROR) {
         ++b.games;
         read_pgn_tags(b.pgn);
         parse_pgn_game(b);
     }
     std::free(b.cache);
 
-    weed_book(b.db);
-    std::printf("Reorganizing BinBook.\n");
-    gdbm_reorganize(b.db);
-    std::printf("Done.\n");
+    if (std::ferror(b.pgn)) {
+        std::printf("\n");
+        abandon_build(b, temp_name);
+        report_failed_build("the PGN book cannot be read");
+        return b.games;
+    }
+    if (b.failure != GDBM_NO_ERROR) {
+        std::printf("\n");
+        abandon_build(b, temp_name);
+        report_failed_build(gdbm_strerror(b.failure));
+        return b.games;
+    }
     std::fclose(b.pgn);
-    gdbm_close(b.db);
+    finish_book(b.db, temp_name);
     return b.games;
 }
 
@@ -483,6 +576,9 @@ void learn_book(int32_t result) {
     const uint32_t updated = learned_count(old, learning_factor(result));
     std::printf("Learning opening %lu, old %lu, new %lu\n", static_cast<unsigned long>(book_learn_hash),
                 static_cast<unsigned long>(old), static_cast<unsigned long>(updated));
-    store_count(db, key, updated, GDBM_REPLACE);
-    gdbm_close(db);
+    // A full disk fails the store or the close: the count stays as it was.
+    const bool stored = store_count(db, key, updated, GDBM_REPLACE) == 0;
+    const char* reason = stored ? nullptr : gdbm_strerror(gdbm_errno);
+    if (gdbm_close(db) != 0 && stored) reason = gdbm_strerror(gdbm_errno);
+    if (reason) std::printf("BinBook %s not taught: %s.\n", book_file_name(), reason);
 }

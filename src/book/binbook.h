@@ -27,10 +27,11 @@ using BookAnswerReader = int32_t (*)(char* line);
 
 // The "book" command: asks for a PGN file and a KeyCache size, read with
 // read_answer, and builds the variant's book from the games. A missing PGN
-// file is reported and nothing built; the program ends with status 1 when the
-// book file cannot be opened.
-// Each game is replayed from a new game on the board; returns the number of
-// games begun, 0 when it stopped before the first.
+// file is reported and nothing built. The book is built under a temporary
+// name and replaces the old one only when complete: a build that fails says
+// so in one line and leaves the old book as it was. Each game is replayed
+// from a new game on the board; returns the number of games begun, 0 when
+// it stopped before the first.
 int32_t build_binary_book(BookAnswerReader read_answer);
 
 // The weighted book move of the current position; zero_move (target 0)

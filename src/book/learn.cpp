@@ -61,11 +61,27 @@ LearnHeader read_header(std::FILE* f) {
     return h;
 }
 
-void write_field(std::FILE* f, long offset, int32_t v) {
-    uint8_t b[4];
-    put_le32(b, static_cast<uint32_t>(v));
-    std::fseek(f, offset, SEEK_SET);
-    std::fwrite(b, 1, 4, f);
+// Writes and flushes; false when any step fails (a full disk shows only at
+// the flush).
+bool write_bytes(std::FILE* f, long offset, const uint8_t* b, size_t n) {
+    if (std::fseek(f, offset, SEEK_SET) != 0) return false;
+    const bool written = std::fwrite(b, 1, n, f) == n;
+    return std::fflush(f) == 0 && written;
+}
+
+bool write_header(std::FILE* f, const LearnHeader& h) {
+    uint8_t b[LEARN_HEADER_SIZE];
+    put_le32(b, static_cast<uint32_t>(h.record_count));
+    put_le32(b + 4, static_cast<uint32_t>(h.last_slot));
+    return write_bytes(f, 0, b, sizeof b);
+}
+
+// A block of zeros is what a file extended but never written holds: no
+// search stores it, as no position has both keys 0.
+bool is_blank_record(const uint8_t* b) {
+    for (int i = 0; i < LEARN_RECORD_SIZE; ++i)
+        if (b[i] != 0) return false;
+    return true;
 }
 
 void encode_record(const LearnRecord& r, uint8_t* b) {
@@ -111,19 +127,21 @@ void learn_store(int32_t score, int32_t best, int32_t depth) {
 
     LearnHeader h = read_header(f);
     if (h.record_count < LEARN_MAX_COUNT) ++h.record_count;
-    write_field(f, 0, h.record_count);
     // The ring has one slot fewer than the count can reach; stored files
     // depend on that.
     if (++h.last_slot == LEARN_SLOTS + 1) h.last_slot = 1;
-    write_field(f, 4, h.last_slot);
 
     const LearnRecord r{static_cast<uint8_t>((depth & 0x7F) | (pos.white_to_move ? 0 : 0x80)),
                         static_cast<uint8_t>(best & 0xFF), pos.hash, pos.hold_hash, score};
     uint8_t b[LEARN_RECORD_SIZE];
     encode_record(r, b);
-    std::fseek(f, LEARN_HEADER_SIZE + (h.last_slot - 1) * LEARN_RECORD_SIZE, SEEK_SET);
-    std::fwrite(b, 1, sizeof b, f);
-    std::fflush(f);
+    // The record goes to disk before the header that counts it: a run
+    // killed in between leaves the old header, which still tells the truth.
+    if (!write_bytes(f, LEARN_HEADER_SIZE + (h.last_slot - 1) * LEARN_RECORD_SIZE, b, sizeof b) ||
+        !write_header(f, h)) {
+        std::printf("Error writing learn file, position not learned.\n");
+        std::clearerr(f);
+    }
 }
 
 void learn_load(LearnedSink take) {
@@ -135,8 +153,14 @@ void learn_load(LearnedSink take) {
     uint8_t b[LEARN_RECORD_SIZE];
     for (int32_t k = 0; k < h.record_count; ++k) {
         if (std::fread(b, 1, sizeof b, f) != sizeof b) break;
+        if (is_blank_record(b)) continue;
         const LearnRecord r = decode_record(b);
         take(LearnedPosition{r.hash, r.hold_hash, record_depth(r.depth_side), r.best, r.score,
                              static_cast<uint32_t>(r.depth_side >> 7)});
+    }
+    // The end of the file ends the load quietly; a failing device does not.
+    if (std::ferror(f)) {
+        std::printf("Error reading learn file.\n");
+        std::clearerr(f);
     }
 }

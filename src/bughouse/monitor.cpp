@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/setup.h"
 #include "board/values.h"
 #include "bughouse/partner.h"
 
@@ -54,7 +55,10 @@ void lend_piece(int32_t side, int32_t code, int32_t direction) {
 }
 
 int32_t one_more_mates(int32_t side, int32_t code) {
-    if (pos.hand[side][code] != 0) return 0;
+    if (real_hand_count(side, code) != 0) return 0;
+    // The pawn a holding line lends the opponent already stands for the
+    // one more that is tested.
+    if (pos.hand[side][code] != 0) return has_mating_move();
     lend_piece(side, code, 1);
     const int32_t mates = has_mating_move();
     lend_piece(side, code, -1);

@@ -11,6 +11,9 @@ int32_t go_fast = 0;
 int32_t partner_dead = 0;
 int32_t piece_wait = 0;
 int32_t partner_sit = 0;
+int32_t own_sit = SIT_NONE;
+int32_t sit_refused = 0;
+int32_t standing_level[2][LETTER_GROUPS] = {};
 
 namespace {
 
@@ -45,7 +48,7 @@ struct Group {
     int32_t pieces[4];
 };
 
-constexpr Group groups[7] = {
+constexpr Group groups[LETTER_GROUPS] = {
     {'n', "Knight", {PC_WN, PC_FRAME}},
     {'b', "Bishop", {PC_WB, PC_WQ, PC_FRAME}},
     {'r', "Rook", {PC_WR, PC_WQ, PC_FRAME}},
@@ -76,6 +79,16 @@ void shift_for_trade(const TradeStep (&steps)[5], Colour c) {
     for (const TradeStep& s : steps) hand_value[s.piece + c.offset] += c.sign * s.amount;
 }
 
+// Sets every entry of a letter group of one colour to its default moved
+// away from zero by the level, and notes the level as standing.
+void set_group(int gi, int32_t value, Colour c) {
+    for (const int32_t* p = groups[gi].pieces; *p != PC_FRAME; ++p) {
+        const int32_t code = *p + c.offset;
+        hand_value[code] = hand_value_default[code] + c.sign * value;
+    }
+    standing_level[c.offset][gi] = value;
+}
+
 // Shared by "+" and "-": only the levels, the trade table, the trade reply
 // and the colour differ.
 void value_command(const char* t, const Level (&levels)[3], const TradeStep (&trade)[5], const char* trade_reply,
@@ -95,14 +108,63 @@ void value_command(const char* t, const Level (&levels)[3], const TradeStep (&tr
     }
     // Letters are looked for in the whole text, even after a trade, so the
     // word "trade" itself resets the rook and diagonal groups.
-    for (const Group& g : groups) {
+    for (int gi = 0; gi < LETTER_GROUPS; ++gi) {
+        const Group& g = groups[gi];
         if (std::strchr(t, g.letter) == nullptr) continue;
-        for (const int32_t* p = g.pieces; *p != PC_FRAME; ++p) {
-            const int32_t code = *p + c.offset;
-            hand_value[code] = hand_value_default[code] + c.sign * value;
-        }
+        set_group(gi, value, c);
         std::printf("tellics ptell Ok, %s %s\n", g.name, level_text);
     }
+}
+
+bool group_has(const Group& g, int32_t white_code) {
+    for (const int32_t* p = g.pieces; *p != PC_FRAME; ++p)
+        if (*p == white_code) return true;
+    return false;
+}
+
+// The strongest standing level among the groups that hold a piece.
+int32_t standing_for(int32_t white_code, Colour c) {
+    int32_t level = 0;
+    for (int gi = 0; gi < LETTER_GROUPS; ++gi)
+        if (group_has(groups[gi], white_code) && standing_level[c.offset][gi] > level)
+            level = standing_level[c.offset][gi];
+    return level;
+}
+
+// "n doesn't mate me anymore" takes back that one warning: its pieces fall
+// back to what the warnings still standing give them (their defaults when
+// none does), so one withdrawal cannot erase the others. False when the
+// text names no letter group.
+bool withdraw_warning(const char* t) {
+    if (t[0] == '\0' || t[1] != ' ') return false;
+    int gi = 0;
+    while (gi < LETTER_GROUPS && groups[gi].letter != t[0]) ++gi;
+    if (gi == LETTER_GROUPS) return false;
+    const Colour c = colour_of(!engine_side);
+    standing_level[c.offset][gi] = 0;
+    for (const int32_t* p = groups[gi].pieces; *p != PC_FRAME; ++p)
+        hand_value[*p + c.offset] = hand_value_default[*p + c.offset] + c.sign * standing_for(*p, c);
+    std::printf("tellics ptell Ok, %s no longer mates you\n", groups[gi].name);
+    return true;
+}
+
+// The partner is mating: every piece its opponent could still get from this
+// board counts as a very bad one to lose. Set, not added, so the line the
+// partner repeats after each of its moves changes nothing more.
+constexpr int32_t GIVE_NO_PIECES_LEVEL = 300;
+// The first five groups of the table name one kind of piece each.
+constexpr int PIECE_KIND_GROUPS = 5;
+
+void give_no_pieces() {
+    const Colour c = colour_of(!engine_side);
+    for (int gi = 0; gi < PIECE_KIND_GROUPS; ++gi) set_group(gi, GIVE_NO_PIECES_LEVEL, c);
+}
+
+// The partner's sit request, or its news that it sits itself, ends the
+// engine's own sit as well.
+void stop_sitting() {
+    partner_sit = 0;
+    own_sit = SIT_NONE;
 }
 
 }  // namespace
@@ -119,17 +181,18 @@ void handle_ptell(const char* line) {
     } else if (has_prefix(t, "sit")) {
         std::printf("tellics ptell Ok, I sit next move. Tell me when to go.\n");
         partner_sit = 1;
+        own_sit = SIT_NONE;
     } else if (has_prefix(t, "go") || has_prefix(t, "move")) {
         std::printf("tellics ptell Ok, I'm moving.\n");
-        partner_sit = 0;
+        stop_sitting();
     } else if (has_prefix(t, "fast") || has_prefix(t, "time")) {
         std::printf("tellics ptell Ok, I'm going FAST!\n");
         go_fast = 1;
-        partner_sit = 0;
+        stop_sitting();
     } else if (has_prefix(t, "slow")) {
         std::printf("tellics ptell Ok, moving normally.\n");
         go_fast = 0;
-        partner_sit = 0;
+        stop_sitting();
     } else if (has_prefix(t, "abort")) {
         std::printf("tellics ptell Requesting abort...\n");
         std::printf("tellics abort\n");
@@ -142,23 +205,42 @@ void handle_ptell(const char* line) {
     } else if (has_prefix(t, "-")) {
         // Pieces the opponent must not get: the opponent's colour.
         value_command(t, avoid_levels, bad_trade, "tellics ptell Ok, trading is BAD\n", colour_of(!engine_side));
+    } else if (contains(t, "mate me anymore") && !contains(t, "ptell me") && withdraw_warning(t)) {
+        // One warning taken back; the others stand.
     } else if ((has_prefix(t, "x") || contains(t, "mate me anymore") || has_prefix(t, "=")) && !contains(t, "ptell me")) {
         // "ptell me" marks an echo of one of the level texts, not a request.
         std::printf("tellics ptell Ok, reverting to STANDARD piece values!\n");
         restore_hand_values();
+        std::memset(standing_level, 0, sizeof standing_level);
     } else if (has_prefix(t, "i'll have to sit...(dead)") || has_prefix(t, "dead")) {
         go_fast = 1;
         partner_dead = 1;
-        partner_sit = 0;
-    } else if (has_prefix(t, "i'll have to sit...(piece)")) {
+        stop_sitting();
+    } else if (has_prefix(t, "i'll have to sit...(piece)") ||
+               has_prefix(t, "i'll have to sit...(lose piece that mates you)")) {
         go_fast = 1;
         piece_wait = 1;
-        partner_sit = 0;
+        stop_sitting();
+    } else if (has_prefix(t, "mate in")) {
+        // The partner mates soon: hurry, and lose nothing its opponent
+        // could drop in the meantime.
+        go_fast = 1;
+        give_no_pieces();
     } else if (has_prefix(t, "sorry") || has_prefix(t, "ok")) {
         // Acknowledgements need no answer.
+    } else if (has_prefix(t, "greetings") || has_prefix(t, "for help on some commands") ||
+               has_prefix(t, "please note") || has_prefix(t, "commands that i understand")) {
+        // A partner's greeting, its help text and the answer to ours: a
+        // reply would only start an exchange of "don't understand" lines.
     } else if (has_prefix(t, "hi") || has_prefix(t, "hello")) {
         std::printf("tellics ptell Greetings.\n");
     } else {
         std::printf("tellics ptell Sorry, but I don't understand that command.\n");
     }
+}
+
+void reset_partner_state() {
+    go_fast = partner_dead = piece_wait = 0;
+    own_sit = SIT_NONE;
+    std::memset(standing_level, 0, sizeof standing_level);
 }

@@ -13,6 +13,25 @@ extern int32_t piece_wait;    // the partner sits until a mating piece is safe
 // think that finds the engine must sit.
 extern int32_t partner_sit;
 
+// Why the engine sits by its own decision while partner_sit is set (OwnSit,
+// beside engine_side). Written from the think's outcome and cleared with the
+// sit; a sit the partner asked for has SIT_NONE.
+extern int32_t own_sit;
+
+// 1 once the engine's clock has reached its reserve in this turn: it moves
+// and sits no more until its next turn. Written by the main loop.
+extern int32_t sit_refused;
+
+// Per colour (0 White, 1 Black) and letter group (n, b, r, q, p, d, h), the
+// level of the partner's last value command for that group, 0 when none
+// stands. A withdrawn warning is rebuilt from the others.
+constexpr int LETTER_GROUPS = 7;
+extern int32_t standing_level[2][LETTER_GROUPS];
+
+// Clears the partner state for a new game: the flags above and the
+// warnings the partner has standing.
+void reset_partner_state();
+
 // Obeys one "ptell" line (already lower-cased by the interpreter): replies
 // through "tellics" lines and changes the partner state and hand_value.
 void handle_ptell(const char* line);

@@ -32,11 +32,20 @@ int32_t scaled(int32_t value) {
     return static_cast<int32_t>(product);
 }
 
+// Two king-danger entries are subtracted and added to the rest of the
+// evaluation: pinned here, no sum of them can leave the 32-bit range (nor
+// reach the mate scores).
+int32_t pinned_danger(int32_t value) {
+    if (value > KING_DANGER_LIMIT) return KING_DANGER_LIMIT;
+    if (value < -KING_DANGER_LIMIT) return -KING_DANGER_LIMIT;
+    return value;
+}
+
 void scale_configured_tables() {
     for (TropismTable* table : {&tropism_pawn, &tropism_bishop, &tropism_knight, &tropism_rook, &tropism_queen})
         for (int d = 1; d <= 7; ++d) (*table)[d] = scaled((*table)[d]);
     for (auto& row : king_danger)
-        for (int32_t& v : row) v = scaled(v);
+        for (int32_t& v : row) v = pinned_danger(scaled(v));
 }
 
 }  // namespace

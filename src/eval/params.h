@@ -12,6 +12,8 @@
 constexpr int TROPISM_DISTANCES = 9;
 constexpr int KING_DANGER_ROWS = 15;     // material in the attacker's hand, in hundreds
 constexpr int KING_DANGER_COLUMNS = 9;   // attacked squares next to the defending king
+// Bound of a configured king-danger entry, far above any sensible weight.
+constexpr int32_t KING_DANGER_LIMIT = 100000;
 
 using TropismTable = std::array<int32_t, TROPISM_DISTANCES>;
 using KingDangerTable = std::array<std::array<int32_t, KING_DANGER_COLUMNS>, KING_DANGER_ROWS>;

@@ -41,6 +41,8 @@ struct SearchRequest {
     // Bughouse partner state.
     int32_t go_fast = 0;       // hurry: short budgets, waiting input does not stop
     int32_t partner_dead = 0;  // the partner is lost: the engine resigns instead of sitting
+    int32_t sit_refused = 0;   // the clock reached its reserve this turn: no sitting
+    int32_t own_sit = 0;       // OwnSit the engine already sits for: told once per sit
     // The game's result so far; a think reports what it adds to it.
     int32_t game_result = 0;
     SearchSwitches switches = DEFAULT_SWITCHES;
@@ -58,6 +60,7 @@ struct SearchOutcome {
     int32_t game_result;  // the request's, or what the search proved
     int32_t partner_sit;  // 1: in bughouse the engine must sit
     int32_t root_black;   // 1 when a proof search's root had Black to move; -1 when none ran
+    int32_t own_sit;      // OwnSit after the think; the request's when it decided nothing
 };
 
 // A host that never sees input and has no processor clock; the wall clock

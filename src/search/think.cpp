@@ -94,7 +94,7 @@ void print_phase() {
 
 void fix_time_for_move(int32_t root_moves) {
     if (search_request.pondering) {
-        time_for_move = BACKGROUND_TIME;
+        time_for_move = think_time_cap > 0 ? think_time_cap : BACKGROUND_TIME;
         learn_load(tt_store_learned);
         return;
     }
@@ -104,6 +104,7 @@ void fix_time_for_move(int32_t root_moves) {
         time_for_move = allocate_time(root_moves);
         if (search_request.go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
     }
+    if (think_time_cap > 0 && time_for_move > think_time_cap) time_for_move = think_time_cap;
     if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load(tt_store_learned);
 }
 
@@ -122,6 +123,39 @@ void record_proved_result(int32_t score) {
         search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     else if (score == -MATE_WITH_MOVE)
         search_outcome.game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+}
+
+// Bughouse: whether the engine sits instead of playing. Lost whatever it
+// plays, it waits for pieces (or resigns when the partner is lost too);
+// when every move gives away a piece the partner said mates it, it waits for
+// the partner to say go. The partner is told once per sit: a sit taken up
+// again after a change of holdings is not announced again. Once the clock
+// has reached its reserve in this turn the engine plays on instead.
+bool sits_instead_of_moving(int32_t score) {
+    if (score < MATED_WHATEVER) {
+        if (score > -MATE_SCORE && search_request.partner_dead) {
+            search_outcome.partner_sit = 1;
+            std::printf("tellics kibitz Both players dead...resigning...\n");
+            std::printf("tellics resign\n");
+            return true;
+        }
+        if (search_request.sit_refused) return false;
+        search_outcome.partner_sit = 1;
+        if (score > -MATE_SCORE && search_outcome.own_sit != SIT_LOST)
+            std::printf("tellics ptell I'll have to sit...(dead)\n");
+        search_outcome.own_sit = SIT_LOST;
+        return true;
+    }
+    if (score > MATING_PIECE_LOW && score < MATING_PIECE_HIGH && !search_request.partner_dead &&
+        !search_request.sit_refused) {
+        search_outcome.partner_sit = 1;
+        if (search_outcome.own_sit != SIT_MATING_PIECE)
+            std::printf("tellics ptell I'll have to sit...(lose piece that mates you)\n");
+        search_outcome.own_sit = SIT_MATING_PIECE;
+        return true;
+    }
+    search_outcome.own_sit = SIT_NONE;
+    return false;
 }
 
 // One iteration with its aspiration window and re-searches. Returns the
@@ -231,10 +265,11 @@ namespace {
 // The think proper, on the installed request and host.
 Move run_think() {
     reset_think_counters();
+    // Set before the first poll, which may print the elapsed time.
+    search_start = search_host.wall_clock();
     if (search_host.input_pending() && (search_request.analyzing || search_request.pondering)) return zero_move;
 
     const int32_t saved_ep = pos.ep_square;
-    search_start = search_host.wall_clock();
 
     Move root_moves[MOVE_LIST_SIZE];
     const int32_t root_count = generate_moves(root_moves, GEN_ALL).count;
@@ -255,7 +290,7 @@ Move run_think() {
                 held_book_move = book;
             } else {
                 print_book_move(book);
-                time_bank += increment * 100;
+                bank_time(increment_cs(increment));
                 return book;
             }
         }
@@ -302,7 +337,7 @@ Move run_think() {
 
     if (moves_per_control != 0 && !search_request.pondering) {
         summary_cs = elapsed_cs();
-        time_bank += time_for_move - summary_cs + increment * 100;
+        bank_time(static_cast<int64_t>(time_for_move) - summary_cs + increment_cs(increment));
     }
 
     if (!search_request.pondering) record_proved_result(score);
@@ -318,26 +353,13 @@ Move run_think() {
         learn_store(score, root_best_index, last_depth);
 
     if (variant == VARIANT_BUGHOUSE) {
-        if (score < MATED_WHATEVER) {
-            search_outcome.partner_sit = 1;
-            if (score > -MATE_SCORE) {
-                if (search_request.partner_dead) {
-                    std::printf("tellics kibitz Both players dead...resigning...\n");
-                    std::printf("tellics resign\n");
-                } else {
-                    std::printf("tellics ptell I'll have to sit...(dead)\n");
-                }
-            }
-            return best;
-        }
-        if (score > MATING_PIECE_LOW && score < MATING_PIECE_HIGH && !search_request.partner_dead) {
-            search_outcome.partner_sit = 1;
-            std::printf("tellics ptell I'll have to sit...(lose piece that mates you)\n");
-            return best;
-        }
+        // A background search looks at the position from whoever is to
+        // move, and a sit is already decided: only the engine's own think
+        // decides to sit.
+        if (!search_request.pondering && sits_instead_of_moving(score)) return best;
         if (held_book_move.target != 0) {
             print_book_move(held_book_move);
-            time_bank += increment * 100;
+            bank_time(increment_cs(increment));
             return held_book_move;
         }
     }

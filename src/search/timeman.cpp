@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <cmath>
 #include <ctime>
 
 #include "board/movegen.h"
@@ -26,6 +27,7 @@ int32_t increment = 0;
 int32_t fixed_time = 0;
 int32_t time_bank = 0;
 int32_t time_for_move = 0;
+int32_t think_time_cap = 0;
 
 void reset_clock_settings() {
     time_left = DEFAULT_TIME_LEFT;
@@ -148,5 +150,13 @@ double bughouse_budget(int32_t root_moves) {
 int32_t allocate_time(int32_t root_moves) {
     double budget = moves_per_control == 0 ? sudden_death_budget() : control_budget();
     if (variant == VARIANT_BUGHOUSE) budget = bughouse_budget(root_moves);
+    if (std::isnan(budget)) return 0;
+    if (budget >= 2147483647.0) return INT32_MAX;
+    if (budget <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(budget);
+}
+
+void bank_time(int64_t centiseconds) {
+    const int64_t sum = static_cast<int64_t>(time_bank) + centiseconds;
+    time_bank = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
 }

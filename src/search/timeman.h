@@ -13,6 +13,9 @@ extern int32_t increment;          // seconds per move
 extern int32_t fixed_time;         // centiseconds per move; 0: allocate
 extern int32_t time_bank;          // centiseconds saved from earlier moves
 extern int32_t time_for_move;      // budget of the current think
+// Centiseconds any think may run, 0 for no cap. Set by the main loop around
+// the thinks of a bughouse sit, so that none runs past the clock reserve.
+extern int32_t think_time_cap;
 
 // The clock settings a new run starts with.
 void reset_clock_settings();
@@ -35,6 +38,15 @@ extern WallClock search_start;
 // seconds times 100 plus the millisecond difference divided by 10.
 int32_t elapsed_cs();
 
-// Centiseconds for this move; may change time_bank. Late in a bughouse game
-// the budget grows with the number of moves generated at the root.
+// Centiseconds for this move; may change time_bank. Pinned to the 32-bit
+// range, whatever the clock settings. Late in a bughouse game the budget
+// grows with the number of moves generated at the root.
 int32_t allocate_time(int32_t root_moves);
+
+// Adds a saving (or, negative, an overspend) to time_bank, taken 64 bits
+// wide and pinned to the 32-bit range: the settings may be anything a user
+// typed.
+void bank_time(int64_t centiseconds);
+
+// Centiseconds an increment of the given seconds is worth, 64 bits wide.
+inline int64_t increment_cs(int32_t seconds) { return 100LL * seconds; }

@@ -8,16 +8,19 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/setup.h"
+#include "bughouse/partner.h"
 #include "book/learn.h"
 #include "bughouse/monitor.h"
 #include "eval/evaluate.h"
 #include "board/attacks.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/timeman.h"
 #include "search/tt.h"
 #include "shell/host.h"
 #include "shell/interpreter.h"
 #include "shell/poll.h"
+#include "shell/sit.h"
 
 int32_t xboard_mode = 0;
 int32_t post_mode = 0;
@@ -182,6 +185,8 @@ int32_t leading_number(const char* text) {
     int64_t value = 0;
     // Pinned well inside the 32-bit range, so that callers may scale it.
     for (; *text >= '0' && *text <= '9' && value < 10000000; ++text) value = value * 10 + (*text - '0');
+    // The loop may stop one digit past the bound.
+    if (value > LEADING_NUMBER_MAX) value = LEADING_NUMBER_MAX;
     return static_cast<int32_t>(sign * value);
 }
 
@@ -233,11 +238,14 @@ void play_engine_turn() {
         return;
     }
     pondering = 0;
+    settle_extra_pawn();
     think_start_clock = processor_ms();
+    think_time_cap = sit_think_cap();
     const Move m = shell_think();
+    think_time_cap = 0;
     think_end_clock = processor_ms();
     pos.ply = 0;
-    if (partner_sit) return;
+    if (partner_sit && !sit_time_ran_out()) return;
     if (engine_is_mated_or_drawn()) {
         std::printf("%s", result_line(game_result));
         return;
@@ -261,7 +269,15 @@ bool wants_background_think() {
 
 void run_background_think() {
     pondering = 1;
+    settle_extra_pawn();
+    think_time_cap = sit_think_cap();
+    // Hurrying keeps input from cutting short the engine's own move; a
+    // background think must still give way to the line that arrives.
+    const int32_t fast = go_fast;
+    go_fast = 0;
     shell_think();
+    go_fast = fast;
+    think_time_cap = 0;
     pondering = 0;
     pos.ply = 0;
 }
@@ -269,15 +285,19 @@ void run_background_think() {
 void run_main_loop() {
     char line[INPUT_LINE_MAX + 1];
     for (;;) {
+        watch_sit_clock();
         if (engine_to_move()) play_engine_turn();
         if (xboard_mode && wants_background_think()) run_background_think();
+        if (!await_input_while_sitting()) continue;
         if (!xboard_mode) {
             print_game_diagram();
             std::printf("Vadur: ");
         }
         // The end of input ends the run as "quit" does: nothing more can come.
         if (!read_input_line(line)) end_program();
+        const uint32_t hold_hash_before = pos.hold_hash;
         handle_line(line);
+        end_own_sit_if_holdings_changed(hold_hash_before);
     }
 }
 

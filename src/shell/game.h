@@ -81,7 +81,9 @@ void print_search_counters();
 
 // The number a prompt answer begins with: blanks skipped, an optional sign,
 // decimal digits up to the first other character; 0 when there are none.
-// Values are pinned below ten million.
+// Values are pinned below ten million, so that seconds read this way can be
+// taken as centiseconds in 32 bits.
+constexpr int32_t LEADING_NUMBER_MAX = 9999999;
 int32_t leading_number(const char* text);
 
 // When diagrams are on: an empty line and the board, White at the bottom

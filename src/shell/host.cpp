@@ -21,6 +21,8 @@ SearchRequest shell_request() {
                          book_ply,
                          go_fast,
                          partner_dead,
+                         sit_refused,
+                         own_sit,
                          game_result,
                          SearchSwitches{futility_enabled, drop_reduction_enabled, drop_pruning_enabled}};
 }
@@ -28,6 +30,7 @@ SearchRequest shell_request() {
 Move apply_outcome(const SearchOutcome& outcome) {
     game_result = outcome.game_result;
     if (outcome.partner_sit) partner_sit = 1;
+    own_sit = outcome.own_sit;
     if (outcome.root_black >= 0) root_black = outcome.root_black;
     return outcome.move;
 }

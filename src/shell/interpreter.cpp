@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/movegen.h"
@@ -106,7 +107,7 @@ void command_new() {
         }
     }
     partner_sit = 0;
-    go_fast = partner_dead = piece_wait = 0;
+    reset_partner_state();
     forced_win_announced = 0;
     start_game_as_black();
     drop_mate_monitor(1);
@@ -183,9 +184,13 @@ void command_level(const char* line) {
 }
 
 void command_st(const char* line) {
-    int seconds;
-    if (std::sscanf(text_from(line, 3), "%d", &seconds) != 1) return;
-    fixed_time = clamp_to_int32(100LL * seconds);
+    // strtoll pins a number beyond its range, where a scanf conversion is
+    // undefined; the seconds are pinned again before they become centiseconds.
+    const char* text = text_from(line, 3);
+    char* end = nullptr;
+    const long long seconds = std::strtoll(text, &end, 10);
+    if (end == text) return;
+    fixed_time = clamp_to_int32(100LL * static_cast<int64_t>(clamp_to_int32(seconds)));
 }
 
 void command_rating(const char* line) {

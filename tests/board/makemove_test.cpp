@@ -6,6 +6,7 @@
 #include <sstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -160,6 +161,51 @@ TEST_P(CrazyhousePromoted, CapturerReceivesPawnForPromotedPiece) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, CrazyhousePromoted, ::testing::ValuesIn(promoted_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A capture and its take-back under different variants, as after a
+// "variant" command in the middle of a game: the take-back must give back
+// exactly what the capture credited, whatever the variant now says.
+struct SwitchCase {
+    const char* name;
+    const char* fen;
+    const char* capture;
+};
+
+const SwitchCase switch_cases[] = {
+    {"plain_capture", "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "e4d5"},
+    {"en_passant", "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "e5f6"},
+    {"promoted_piece_taken", "4k3/P7/8/8/8/8/r7/4K3 w - - 0 1", "a7a8q a2a8"},
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class VariantSwitch : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(VariantSwitch, TakeBackRestoresTheHoldingsTheCaptureChanged) {
+    const SwitchCase& c = GetParam();
+    const Variant all[] = {VARIANT_CRAZYHOUSE, VARIANT_BUGHOUSE, VARIANT_NORMAL, VARIANT_SUICIDE, VARIANT_LOSERS};
+    for (Variant made : all) {
+        for (Variant taken_back : all) {
+            setup_board(made, c.fen);
+            std::istringstream moves(c.capture);
+            std::vector<std::string> texts;
+            for (std::string m; moves >> m;) texts.push_back(m);
+            for (size_t k = 0; k + 1 < texts.size(); ++k) play_game_move(texts[k].c_str());
+            const Position before = pos;
+            const Move m = find_move(texts.back().c_str());
+            make_move(&m, 0);
+            variant = taken_back;
+            unmake_move(&m, 0);
+            variant = made;
+            EXPECT_TRUE(same_position(before, pos)) << "made under " << made << ", taken back under " << taken_back;
+            for (int side = 0; side < 2; ++side)
+                for (int code = 0; code < 16; ++code) ASSERT_GE(pos.hand[side][code], 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, VariantSwitch, ::testing::ValuesIn(switch_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "board/position_check.h"
 #include "board/setup.h"
+#include "shell/game.h"
 #include "support/board_setup.h"
 
 namespace {
@@ -216,6 +217,76 @@ TEST(PieceLimit, RebuildKeepsTheFirstSixtyOnePieces) {
     EXPECT_EQ(pos.board[SQ_E8], PC_BK);
     for (int32_t s : {SQ_F8, SQ_G8, SQ_H8}) EXPECT_EQ(pos.board[s], PC_EMPTY) << "square " << s;
     EXPECT_FALSE(any_drop());
+}
+
+// The pawn a holding line lends belongs to the side the engine does not
+// play, even when the line came before "go" fixed that side: settling moves
+// it there, and the hands and key are then those of a line read with the
+// right side from the start.
+struct ExtraPawnCase {
+    const char* name;
+    const char* line;
+    int32_t side_at_line;  // engine_side when the line was read
+    int32_t side_at_move;  // engine_side when the engine thinks
+};
+
+void PrintTo(const ExtraPawnCase& c, std::ostream* os) { *os << c.name; }
+
+const ExtraPawnCase extra_pawn_cases[] = {
+    {"empty_hands_before_go", "holding [] []", 0, 1},
+    {"real_pawns_on_both_sides", "holding [PPN] [p]", 0, 1},
+    {"back_to_white", "holding [P] [ppq]", 1, 0},
+    {"already_in_place", "holding [N] [p]", 1, 1},
+};
+
+class ExtraPawn : public ::testing::TestWithParam<ExtraPawnCase> {};
+
+TEST_P(ExtraPawn, EndsWithTheOpponent) {
+    const ExtraPawnCase& c = GetParam();
+    setup_board(VARIANT_BUGHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    engine_side = c.side_at_move;
+    parse_holding(c.line);
+    const Position wanted = pos;
+    int32_t real[2];
+    for (int32_t side = 0; side < 2; ++side) real[side] = real_hand_count(side, PC_WP + side);
+
+    engine_side = c.side_at_line;
+    parse_holding(c.line);
+    engine_side = c.side_at_move;
+    settle_extra_pawn();
+    EXPECT_TRUE(same_position(wanted, pos));
+    EXPECT_EQ(std::memcmp(wanted.hand, pos.hand, sizeof pos.hand), 0);
+    EXPECT_EQ(pos.hold_hash, wanted.hold_hash);
+    const int32_t opponent = c.side_at_move ? 1 : 0;
+    EXPECT_EQ(extra_pawn_side, opponent);
+    for (int32_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(real_hand_count(side, PC_WP + side), real[side]);
+        EXPECT_EQ(pos.hand[side][PC_WP + side], real[side] + (side == opponent ? 1 : 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, ExtraPawn, ::testing::ValuesIn(extra_pawn_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The engine's own hand never offers the lent pawn: with "holding [] []"
+// read before White's "go", White has no drop at all.
+TEST(ExtraPawnMoves, OwnSideHasNoDropToMake) {
+    setup_board(VARIANT_BUGHOUSE, "6nk/7p/8/8/8/8/1B6/K7 w - - 0 1");
+    engine_side = 0;
+    parse_holding("holding [] []");
+    engine_side = 1;
+    settle_extra_pawn();
+    EXPECT_EQ(generated_moves_text().find('@'), std::string::npos) << generated_moves_text();
+    engine_side = 0;
+}
+
+// A new game lends nothing until the next holding line.
+TEST(ExtraPawnMoves, NewGameLendsNothing) {
+    setup_board(VARIANT_BUGHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    parse_holding("holding [P] []");
+    new_game();
+    EXPECT_EQ(extra_pawn_side, -1);
+    EXPECT_EQ(real_hand_count(0, PC_WP), 0);
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 
 #include <gdbm.h>
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +169,21 @@ std::string copies(const std::string& game, int n) {
 
 // ---- Construction ----
 
+// Names in the folder after a build, other than the PGN file.
+std::vector<std::string> names_beside_pgn(const TempDir& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.path().c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != ".." && n != "games.pgn") names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+
 struct MovetextCase {
     const char* name;
     std::string game;  // tags and movetext of one game, written six times
@@ -279,6 +299,7 @@ TEST_F(BinBook, RebuildingReplacesTheOldFile) {
     EXPECT_EQ(read_book("nbook.bin"), along("e2e4 e7e5", 5));
     build(copies(TAGS + "1. d4 *\n\n", 6), BIG_CACHE);
     EXPECT_EQ(read_book("nbook.bin"), along("d2d4", 5));
+    EXPECT_EQ(names_beside_pgn(dir), std::vector<std::string>{"nbook.bin"});
 }
 
 TEST_F(BinBook, EachVariantHasItsOwnFile) {
@@ -311,7 +332,8 @@ TEST_F(BinBook, RefusesAKeyCacheWithoutSlots) {
     for (const char* size : {"0", "-5", "none"}) {
         const std::string out = build(copies(TAGS + "1. e4 *\n\n", 6), size);
         EXPECT_EQ(out, PROMPTS + std::string("KeyCache size must be at least 1 byte.\n")) << size;
-        EXPECT_TRUE(read_book("nbook.bin").empty());
+        EXPECT_FALSE(dir.exists("nbook.bin"));
+        EXPECT_FALSE(dir.exists("nbook.bin.new"));
     }
 }
 
@@ -333,11 +355,82 @@ TEST_F(BinBook, MissingPgnReturnsWithoutABook) {
     EXPECT_EQ(answers.size(), 1u);
 }
 
-TEST_F(BinBook, SetUpFailuresEndTheProgram) {
-    dir.write("games.pgn", TAGS + "1. e4 *\n");
+// Openings that reach many different positions, enough to outgrow a small
+// file-size limit: two first moves and a pawn push each.
+std::string many_openings() {
+    std::vector<std::string> white, black;
+    for (char f = 'a'; f <= 'h'; ++f) {
+        for (char r : {'3', '4'}) white.push_back(std::string(1, f) + r);
+        for (char r : {'6', '5'}) black.push_back(std::string(1, f) + r);
+    }
+    std::string pgn;
+    for (const std::string& w : white)
+        for (const std::string& b : black)
+            for (char f = 'a'; f <= 'h'; ++f)
+                if (f != w[0]) pgn += TAGS + "1. " + w + " " + b + " 2. " + f + "3 *\n\n";
+    return pgn;
+}
+
+// A file-size limit for the scope, with writes past it failing instead of
+// ending the process, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit saved_;
+    void (*old_handler_)(int);
+};
+
+// A build that cannot finish says so in one line, keeps the previous book
+// as it was and leaves no file of its own behind.
+TEST_F(BinBook, AFailedBuildKeepsThePreviousBook) {
+    struct Row {
+        const char* name;
+        const char* pgn_answer;
+        rlim_t size_limit;  // 0: none
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"pgn_that_opens_but_cannot_be_read", ".", 0, "the PGN book cannot be read"},
+        {"disk_full_while_counting", "games.pgn", 100000, "File write error"},
+    };
+    const Book previous = {{0x12345678u, 40}};
+    for (const Row& r : rows) {
+        write_book("nbook.bin", previous);
+        dir.write("games.pgn", many_openings());
+        answers = {r.pgn_answer, "1"};
+        std::string out;
+        {
+            const FileSizeLimit limit(r.size_limit ? r.size_limit : RLIM_INFINITY);
+            ::testing::internal::CaptureStdout();
+            build_binary_book(feed_answer);
+            out = ::testing::internal::GetCapturedStdout();
+        }
+        const std::string failure = std::string("BinBook nbook.bin not built: ") + r.reason +
+                                    ". The previous book is kept.\n";
+        ASSERT_GE(out.size(), failure.size()) << r.name;
+        EXPECT_EQ(out.substr(out.size() - failure.size()), failure) << r.name;
+        EXPECT_EQ(out.find("Done."), std::string::npos) << r.name;
+        EXPECT_EQ(read_book("nbook.bin"), previous) << r.name;
+        EXPECT_EQ(names_beside_pgn(dir), std::vector<std::string>{"nbook.bin"}) << r.name;
+    }
+}
+
+TEST_F(BinBook, AnUnopenableBookIsReportedAndTheEngineCarriesOn) {
     ASSERT_EQ(mkdir("nbook.bin", 0755), 0);
-    EXPECT_EXIT(build_to_file("games.pgn"), ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(dir.read("out.txt"), "\nName of PGN book:Error opening binbook.\n");
+    const std::string out = build(TAGS + "1. e4 *\n", BIG_CACHE);
+    EXPECT_EQ(out, "\nName of PGN book:Error opening binbook.\n");
+    EXPECT_EQ(names_beside_pgn(dir), std::vector<std::string>{"nbook.bin"});
 }
 
 // ---- Probing ----

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <string>
 
@@ -273,6 +278,63 @@ TEST_F(Learn, CrazyhouseStoresAreLoadedInBughouseButNotInLosers) {
         variant = v;
         learn_load(tt_store_learned);
         EXPECT_EQ(v == VARIANT_BUGHOUSE ? 42 : 0, slot_of_position().score) << v;
+    }
+}
+
+// A block of zeros where the header counts a record (a file extended but
+// never written) is not taken as an exact entry for key 0.
+TEST_F(Learn, ZeroBlockIsNotLoaded) {
+    dir.write("standard.lrn", header(2, 2) + std::string(2 * LEARN_RECORD_SIZE, '\0'));
+    open_quietly();
+    learn_load(tt_store_learned);
+    const TTEntry& zero_slot = tt_always_replace[0];
+    EXPECT_EQ(0u, zero_slot.flags);
+    EXPECT_EQ(0, zero_slot.depth);
+}
+
+// Writes that fail, as on a full disk: one line says so, and the file keeps
+// a header that counts only records that are there.
+TEST_F(Learn, FailedStoreIsReportedAndLeavesTheFileConsistent) {
+    struct Row {
+        const char* name;
+        bool full_device;        // the file is the always-full device
+        int32_t records_before;  // records already in the file
+    };
+    const Row rows[] = {
+        {"full_device", true, 0},
+        {"file_size_limit_at_the_next_record", false, 10},
+    };
+    for (const Row& r : rows) {
+        std::remove("standard.lrn");
+        if (r.full_device) {
+            ASSERT_EQ(0, symlink("/dev/full", "standard.lrn"));
+        } else {
+            std::string f = header(r.records_before, r.records_before);
+            for (int32_t k = 1; k <= r.records_before; ++k) f += std::string(LEARN_RECORD_SIZE, static_cast<char>(k));
+            dir.write("standard.lrn", f);
+        }
+        const std::string before = r.full_device ? "" : dir.read("standard.lrn");
+        open_quietly();
+        std::string out;
+        {
+            // Only the next record would grow the file (the captured output
+            // stays below the limit).
+            rlimit saved;
+            getrlimit(RLIMIT_FSIZE, &saved);
+            const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{r.full_device ? saved.rlim_cur : static_cast<rlim_t>(before.size()), saved.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &lim);
+            ::testing::internal::CaptureStdout();
+            learn_store(10, 1, 5);
+            out = ::testing::internal::GetCapturedStdout();
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, old_handler);
+        }
+        close_learn_files();
+        char line[96];
+        std::snprintf(line, sizeof line, "Learning score: 10  best: 1  depth:5  hash: %X\n", pos.hash);
+        EXPECT_EQ(std::string(line) + "Error writing learn file, position not learned.\n", out) << r.name;
+        if (!r.full_device) EXPECT_EQ(before, dir.read("standard.lrn")) << r.name;
     }
 }
 

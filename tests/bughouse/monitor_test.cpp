@@ -75,11 +75,18 @@ const MonitorCase monitor_cases[] = {
     {"new_request_does_not_release", {VARIANT_BUGHOUSE, boxed_with_pawn, ""}, {0, 0, 0, 1, 0}, 1,
      "tellics ptell ---q\n", {0, 0, 0, 1, 1}, false},
     // A held queen mates by itself, so every kind lent beside it mates too,
-    // but the queen is not tested. The holding line also gives White, the
-    // side the engine does not play, a pawn.
+    // but the queen is not tested. The pawn the holding line lends White,
+    // the side the engine does not play, is no real one: pawns are tested.
     {"held_queen_not_tested", {VARIANT_BUGHOUSE, boxed_with_pawn, "holding [Q] []"}, {0, 0, 0, 1, 1}, 0,
-     "tellics ptell q doesn't mate me anymore\ntellics ptell ---n\ntellics ptell ---b\n", {0, 1, 1, 1, 0},
-     false},
+     "tellics ptell q doesn't mate me anymore\ntellics ptell ---p\ntellics ptell ---n\ntellics ptell ---b\n",
+     {1, 1, 1, 1, 0}, false},
+    {"lent_pawn_is_tested", {VARIANT_BUGHOUSE, boxed_king, "holding [] []"}, {0, 0, 0, 0, 0}, 0,
+     "tellics ptell ---p\ntellics ptell ---n\ntellics ptell ---b\ntellics ptell ---r\ntellics ptell ---q\n",
+     {1, 1, 1, 1, 1}, false},
+    {"real_pawn_not_tested", {VARIANT_BUGHOUSE, boxed_king, "holding [P] []"}, {1, 0, 0, 0, 0}, 0,
+     "tellics ptell p doesn't mate me anymore\ntellics ptell ---n\ntellics ptell ---b\ntellics ptell ---r\n"
+     "tellics ptell ---q\n",
+     {0, 1, 1, 1, 1}, false},
     {"all_withdrawn", {VARIANT_BUGHOUSE, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", ""},
      {1, 1, 1, 1, 1}, 1,
      "tellics ptell p doesn't mate me anymore\ntellics ptell n doesn't mate me anymore\n"

@@ -104,6 +104,18 @@ const StateCase state_cases[] = {
     {"dead", "dead", {1, 0, 0, 0}, "", {0, 1, 1, 0}},
     {"sitting_dead", "i'll have to sit...(dead)", {1, 0, 0, 0}, "", {0, 1, 1, 0}},
     {"sitting_for_piece", "i'll have to sit...(piece)", {1, 0, 0, 0}, "", {0, 1, 0, 1}},
+    // The engine's own words for the same wait, and its greeting lines.
+    {"sitting_for_mating_piece", "i'll have to sit...(lose piece that mates you)", {1, 0, 0, 0}, "",
+     {0, 1, 0, 1}},
+    {"greeting_hello", "hello! i am vadur and hope you enjoy playing with me.", {0, 0, 0, 0}, greetings,
+     {0, 0, 0, 0}},
+    {"greeting_help_hint", "for help on some commands that i understand, ptell me 'help'", {0, 0, 0, 0}, "",
+     {0, 0, 0, 0}},
+    {"greeting_note", "please note : you *must* use ptell when talking with me, a normal tell will not work.",
+     {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"greeting_answer", "greetings.", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"help_answer", "commands that i understand are : sit, go, fast, slow, abort, flag, x, dead, help.",
+     {0, 0, 0, 0}, "", {0, 0, 0, 0}},
     {"sitting_other_reason", "i'll have to sit...(later)", {1, 0, 0, 0}, not_understood, {1, 0, 0, 0}},
     {"sorry", "sorry, my fault", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
     {"ok", "ok", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
@@ -280,7 +292,7 @@ void PrintTo(const RevertCase& c, std::ostream* os) { *os << c.name; }
 const RevertCase revert_cases[] = {
     {"x", "x", reverting, true},
     {"equals", "=", reverting, true},
-    {"monitor_withdrawal", "q doesn't mate me anymore", reverting, true},
+    {"withdrawal_naming_no_piece", "that doesn't mate me anymore", reverting, true},
     {"x_echo_with_ptell_me", "x (ptell me later)", not_understood, false},
     {"level_text_echo", "ok, knight is good (ptell me 'x' to play normal again)", "", false},
 };
@@ -302,5 +314,81 @@ TEST_P(PartnerRevert, RestoresEveryEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerRevert, testing::ValuesIn(revert_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Taking back one warning ("n doesn't mate me anymore", as the partner's
+// monitor says it) leaves the other standing warnings as they were.
+
+struct WithdrawCase {
+    const char* name;
+    int32_t side;
+    std::vector<const char*> warnings;
+    const char* withdrawal;
+    const char* reply;
+    std::vector<Entry> changed;  // what stands afterwards
+};
+
+void PrintTo(const WithdrawCase& c, std::ostream* os) { *os << c.name; }
+
+const WithdrawCase withdraw_cases[] = {
+    {"others_stand", ENGINE_WHITE, {"---n", "---q", "---r"}, "n doesn't mate me anymore",
+     "tellics ptell Ok, Knight no longer mates you\n", {{PC_BQ, -50800}, {PC_BR, -50300}}},
+    // The pawn warning also covers bishop and queen, which the bishop
+    // warning still holds.
+    {"shared_pieces_keep_the_other_warning", ENGINE_WHITE, {"---p", "---b"}, "p doesn't mate me anymore",
+     "tellics ptell Ok, Pawn no longer mates you\n", {{PC_BB, -50400}, {PC_BQ, -50800}}},
+    {"last_warning_restores_its_group", ENGINE_WHITE, {"---p"}, "p doesn't mate me anymore",
+     "tellics ptell Ok, Pawn no longer mates you\n", {}},
+    {"lesser_warning_on_shared_piece", ENGINE_WHITE, {"---r", "--b"}, "r doesn't mate me anymore",
+     "tellics ptell Ok, Rook no longer mates you\n", {{PC_BB, -700}, {PC_BQ, -1100}}},
+    {"engine_black", ENGINE_BLACK, {"---q", "---n"}, "q doesn't mate me anymore",
+     "tellics ptell Ok, Queen no longer mates you\n", {{PC_WN, 50300}}},
+    // A full revert in between leaves nothing standing from before it.
+    {"revert_forgets_earlier_warnings", ENGINE_WHITE, {"---b", "x", "---p"}, "p doesn't mate me anymore",
+     "tellics ptell Ok, Pawn no longer mates you\n", {}},
+};
+
+class PartnerWithdrawal : public testing::TestWithParam<WithdrawCase> {};
+
+TEST_P(PartnerWithdrawal, RestoresOnlyThatWarning) {
+    const WithdrawCase& c = GetParam();
+    start(VARIANT_BUGHOUSE, c.side);
+    reset_partner_state();
+    for (const char* w : c.warnings) tell(w);
+    EXPECT_EQ(tell(c.withdrawal), c.reply);
+    EXPECT_TRUE(hand_values_are(c.changed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerWithdrawal, testing::ValuesIn(withdraw_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new game forgets the standing warnings: the bishop warning of the last
+// game must not come back when the pawn warning is withdrawn.
+TEST(PartnerWithdrawalAfterNewGame, ForgetsTheLastGamesWarnings) {
+    start(VARIANT_BUGHOUSE, ENGINE_WHITE);
+    tell("---b");
+    reset_partner_state();
+    restore_hand_values();
+    tell("---p");
+    tell("p doesn't mate me anymore");
+    EXPECT_TRUE(hand_values_are({}));
+}
+
+// "Mate in N, give him no more pieces.": hurry, and every piece the
+// opponent's side could get is very bad to lose; the line repeated after
+// each move changes nothing more.
+TEST(PartnerMating, PlaysFastAndGivesNoPieces) {
+    for (int32_t side : {ENGINE_WHITE, ENGINE_BLACK}) {
+        SCOPED_TRACE(side);
+        start(VARIANT_BUGHOUSE, side);
+        reset_partner_state();
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(tell("mate in 3, give him no more pieces."), "");
+        EXPECT_EQ(current_state(), (PartnerState{0, 1, 0, 0}));
+        const int32_t s = side == ENGINE_WHITE ? -1 : 1;
+        const int32_t o = side == ENGINE_WHITE ? 1 : 0;  // added to a White code
+        EXPECT_TRUE(hand_values_are({{PC_WP + o, s * 400}, {PC_WN + o, s * 600}, {PC_WB + o, s * 700},
+                                     {PC_WR + o, s * 600}, {PC_WQ + o, s * 1100}}));
+    }
+}
 
 }  // namespace

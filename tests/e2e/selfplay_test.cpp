@@ -31,10 +31,13 @@ void PrintTo(const GameCase& g, std::ostream* os) { *os << case_name(g); }
 
 // Bughouse spends fixed amounts per move from its tables, down to 10
 // centiseconds at the end, without looking at how many moves remain; it gets
-// a longer clock and a ply limit within what its tables can keep.
+// a longer clock and a ply limit within what its tables can keep. A normal
+// game without a variant line must be played by the normal clock share, not
+// by those tables: its ply limit stops it while that share still leaves half
+// a second on the clock.
 const GameCase GAMES[] = {
     {"normal", 1000, 300}, {"crazyhouse", 1000, 300}, {"bughouse", 3000, 160},
-    {"suicide", 1000, 300}, {"losers", 1000, 300}, {"normal", 1000, 300, false},
+    {"suicide", 1000, 300}, {"losers", 1000, 300}, {"normal", 1000, 120, false},
 };
 
 long now_ms() {

@@ -10,7 +10,9 @@
 #include "board/makemove.h"
 #include "eval/evaluate.h"
 #include "eval/params.h"
+#include "shell/config.h"
 #include "support/board_setup.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -220,5 +222,41 @@ TEST_P(EvalSymmetry, MirroredPositionScoresAlikeForTheSideToMove) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EvalSymmetry, ::testing::ValuesIn(symmetry_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A configuration that scales the king-danger table to the ends of the 32-bit
+// range: the entries are pinned, so the evaluation's sums cannot overflow.
+TEST_F(CrazyhouseEval, ExtremeKingDangerTablesArePinned) {
+    struct Row {
+        const char* scale;
+        const char* entry;
+    };
+    const Row rows[] = {{"1e38", "100"}, {"-inf", "100"}, {"1", "2147483648"}, {"1", "-2147483648"}};
+    for (const Row& r : rows) {
+        std::string rc = "1000\n1000\n1000\n" + std::string(r.scale) + "\n1\n1\n0\n0\n1\n";
+        for (int t = 0; t < 5; ++t) rc += "1 1 1 1 1 1 1\n";
+        for (int row = 0; row < KING_DANGER_ROWS; ++row) {
+            for (int c = 0; c < KING_DANGER_COLUMNS; ++c) rc += std::string(c % 2 ? "-" : "") + r.entry + " ";
+            rc += "\n";
+        }
+        {
+            TempDir dir;
+            dir.write("vadur.rc", rc);
+            ScopedChdir in(dir.path());
+            load_configuration();
+        }
+        for (const auto& row : king_danger)
+            for (int32_t v : row) ASSERT_LE(v < 0 ? -v : v, KING_DANGER_LIMIT) << r.scale << " " << r.entry;
+        // Three squares by Black's king attacked, none by White's: the two
+        // entries taken are of opposite signs.
+        put(VARIANT_CRAZYHOUSE, "7k/5Q2/8/8/8/8/8/K7 w - - 0 1", 5000, -5000);
+        const int32_t score = evaluate_afresh();
+        EXPECT_LE(score < 0 ? -score : score, 2 * KING_DANGER_LIMIT + 20000) << r.scale << " " << r.entry;
+    }
+    TempDir none;
+    ScopedChdir in(none.path());
+    testing::internal::CaptureStdout();
+    load_configuration();
+    testing::internal::GetCapturedStdout();
+}
 
 }  // namespace

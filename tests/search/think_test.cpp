@@ -198,17 +198,50 @@ TEST_F(ThinkTest, BankKeepsWhatTheMoveDidNotUse) {
     EXPECT_LE(time_bank, 3000 + 200);
 }
 
+// The bank is pinned at the ends of its range, whatever the clock settings.
+TEST_F(ThinkTest, BankStaysInItsRange) {
+    struct Row {
+        int32_t fixed, increment, bank_before, bank_after;
+    };
+    const Row rows[] = {
+        {3000, INT32_MAX, 0, INT32_MAX},
+        {3000, INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, 0, INT32_MIN, INT32_MIN},
+    };
+    for (const Row& r : rows) {
+        setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
+        fixed_time = r.fixed;
+        increment = r.increment;
+        time_bank = r.bank_before;
+        testing::internal::CaptureStdout();
+        think(SearchRequest{}, fake_host);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(time_bank, r.bank_after) << r.fixed << " " << r.increment;
+    }
+}
+
 struct SitCase {
     const char* name;
     int32_t partner_dead;
+    int32_t own_sit_before;  // the sit this think may take up again
+    int32_t refused;         // the clock reached its reserve in this turn
     const char* said;
+    int32_t sits;
+    int32_t own_sit_after;
 };
 
 void PrintTo(const SitCase& c, std::ostream* os) { *os << c.name; }
 
+const char* const sit_tell = "tellics ptell I'll have to sit";
+
 const SitCase sit_cases[] = {
-    {"tells_partner", 0, "tellics ptell I'll have to sit...(dead)\n"},
-    {"resigns_when_partner_lost", 1, "tellics kibitz Both players dead...resigning...\ntellics resign\n"},
+    {"tells_partner", 0, SIT_NONE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
+    {"resigns_when_partner_lost", 1, SIT_NONE, 0,
+     "tellics kibitz Both players dead...resigning...\ntellics resign\n", 1, SIT_NONE},
+    // Thinking again after a change of holdings: the same sit, not told twice.
+    {"same_sit_again_is_not_told", 0, SIT_LOST, 0, "", 1, SIT_LOST},
+    {"other_sit_is_told", 0, SIT_MATING_PIECE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
+    {"reserve_reached_plays_on", 0, SIT_NONE, 1, "", 0, SIT_NONE},
 };
 
 class BughouseSit : public ThinkTest, public ::testing::WithParamInterface<SitCase> {};
@@ -216,13 +249,20 @@ class BughouseSit : public ThinkTest, public ::testing::WithParamInterface<SitCa
 TEST_P(BughouseSit, MatedWhateverIsPlayed) {
     // Every white move allows ...Ra8 mate.
     setup_board(VARIANT_BUGHOUSE, "4r3/8/8/8/8/8/2k4P/K7 w - - 0 1");
+    const SitCase& c = GetParam();
     fixed_time = 30;
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(SearchRequest{.partner_dead = GetParam().partner_dead}, fake_host);
+    const SearchOutcome o = think(
+        SearchRequest{.partner_dead = c.partner_dead, .sit_refused = c.refused, .own_sit = c.own_sit_before},
+        fake_host);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(same_move(o.move, zero_move));
-    EXPECT_EQ(o.partner_sit, 1);
-    EXPECT_NE(out.find(GetParam().said), std::string::npos) << out;
+    EXPECT_EQ(o.partner_sit, c.sits);
+    if (*c.said)
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    else
+        EXPECT_EQ(out.find(sit_tell), std::string::npos) << out;
+    EXPECT_EQ(o.own_sit, c.own_sit_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Partner, BughouseSit, ::testing::ValuesIn(sit_cases),

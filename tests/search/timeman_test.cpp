@@ -54,6 +54,7 @@ const ClockCase clock_cases[] = {
     {"bughouse_whole_increment", B, 0, 0, 2, 0, 2, 1000, 0, 0, 10, 20, 0, 200, 0},
     {"bughouse_increment_clock_nearly_gone", B, 0, 0, 2, 0, 2, 199, 0, 0, 10, 20, 0, 5, 0},
     {"bughouse_banks_under_control", B, 0, 40, 5, 0, 0, 6000, 0, 300, 10, 20, 0, 25, 100},
+    {"bughouse_increment_beyond_the_range", B, 0, 0, 5, 0, INT32_MAX, 6000, 0, 0, 10, 20, 0, INT32_MAX, 0},
 };
 
 class AllocateTime : public ::testing::TestWithParam<ClockCase> {

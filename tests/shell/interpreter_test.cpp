@@ -68,6 +68,11 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
         {"level", 30000, 30000, 40, 5, 0, 0, 0},
         {"st 10", 30000, 0, 40, 5, 0, 0, 1000},
         {"st x", 30000, 0, 40, 5, 0, 0, 0},
+        // Beyond the range of "%d": pinned, not wrapped to the other end.
+        {"st 2147483648", 30000, 0, 40, 5, 0, 0, INT32_MAX},
+        {"st 99999999999999999999", 30000, 0, 40, 5, 0, 0, INT32_MAX},
+        {"st -2147483649", 30000, 0, 40, 5, 0, 0, INT32_MIN},
+        {"level 40 5 2147483647", 30000, 30000, 40, 5, 0, INT32_MAX, 0},
     };
     for (const Case& c : cases) {
         reset_clock_settings();
@@ -89,6 +94,22 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     send({"rating 2100 0"});
     EXPECT_EQ(own_rating, 2100);
     EXPECT_EQ(opp_rating, 2000);
+}
+
+// Seconds typed at a prompt are taken as centiseconds by their readers:
+// the value is pinned so that the product stays in 32 bits.
+TEST(LeadingNumber, PinnedBelowTenMillion) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } rows[] = {
+        {"12 s", 12}, {"  -7", -7}, {"x", 0}, {"9999999", 9999999}, {"42949672", 9999999},
+        {"-99999999999", -9999999},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(leading_number(r.text), r.value) << r.text;
+        EXPECT_LE(100LL * leading_number(r.text), INT32_MAX) << r.text;
+    }
 }
 
 TEST_F(InterpreterTest, ExactAndPrefixMatchingWithCaseFolding) {
