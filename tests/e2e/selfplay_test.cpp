@@ -40,6 +40,14 @@ const GameCase GAMES[] = {
     {"suicide", 1000, 300}, {"losers", 1000, 300}, {"normal", 1000, 120, false},
 };
 
+// The sanitizer build thinks several times slower and shares the machine
+// with the other tests: twice the clock keeps the control as fast for it.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int CLOCK_SCALE = 2;
+#else
+constexpr int CLOCK_SCALE = 1;
+#endif
+
 long now_ms() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -61,11 +69,12 @@ struct Side {
 
 void prepare(Side* side, const GameCase& game) {
     const std::string variant = game.variant;
-    side->clock_cs = game.centiseconds;
+    side->clock_cs = game.centiseconds * CLOCK_SCALE;
     ASSERT_TRUE(start_engine(&side->engine, VADUR_BINARY, side->dir.path()));
     for (const char* line : {"xboard", "protover 2", "new", "easy"}) send_line(&side->engine, line);
     if (game.names_variant) send_line(&side->engine, "variant " + variant);
-    send_line(&side->engine, "level 0 0:" + std::to_string(game.centiseconds / 100) + " 0");
+    const int seconds = side->clock_cs / 100;
+    send_line(&side->engine, "level 0 " + std::to_string(seconds / 60) + ":" + std::to_string(seconds % 60) + " 0");
 }
 
 class SelfPlay : public ::testing::TestWithParam<GameCase> {};
