@@ -4,21 +4,16 @@
 
 #include "board/position.h"
 #include "board/setup.h"
-#include "board/values.h"
 #include "eval/evaluate.h"
 
 namespace {
 
 void BM_EvaluateCrazyhouseMiss(benchmark::State& state) {
     init_zobrist();
-    variant = VARIANT_CRAZYHOUSE;
-    select_piece_values(piece_value_crazyhouse);
-    new_game();
-    set_board_from_fen("r1b2rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1q1/2NP1N2/PPP2PPP/R2QK2R w KQ - 0 9");
+    set_up_position(VARIANT_CRAZYHOUSE, "r1b2rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1q1/2NP1N2/PPP2PPP/R2QK2R w KQ - 0 9", "");
     // The evaluator reads the holdings through their value: N+P against B+P.
     pos.hand_material[0] = 300 + 100;
     pos.hand_material[1] = -(400 + 100);
-    pos.hash = compute_hash();
     ecache_allocate(1 << 16);
     const uint32_t key = pos.hash;
     uint32_t n = 0;

@@ -10,22 +10,13 @@
 
 #include "board/position.h"
 #include "board/setup.h"
-#include "board/values.h"
 #include "search/proof.h"
-#include "shell/config.h"
-#include "shell/game.h"
 
 namespace {
 
 void set_position(Variant v, const char* fen) {
     init_zobrist();
-    variant = v;
-    select_piece_values(piece_value_suicide);
-    new_game();
-    set_board_from_fen(fen);
-    pos.hash = compute_hash();
-    pos.hold_hash = HOLD_HASH_BASE;
-    pos.ply = 0;
+    set_up_position(v, fen, "");
 }
 
 // The search reports on standard output; the benchmark's own table must
@@ -46,7 +37,6 @@ void run_proof(benchmark::State& state, Variant v, const char* fen) {
     set_position(v, fen);
     proof_node_limit = 200000;
     proof_time_limit = 1000000;
-    xboard_mode = 0;
     int64_t iterations = 0, nodes = 0;
     for (auto _ : state) {
         quiet_proof_search();

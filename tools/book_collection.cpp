@@ -79,8 +79,7 @@ void write_game(std::FILE* out, int32_t number) {
     int32_t column = 0;
     for (int32_t ply = 0; ply < GAME_PLIES; ++ply) {
         Move list[MOVE_LIST_SIZE];
-        generate_moves(list);
-        const int32_t n = gen_count;
+        const int32_t n = generate_moves(list, GEN_ALL).count;
         int32_t legal[MOVE_LIST_SIZE];
         int32_t legal_count = 0;
         for (int32_t i = 0; i < n; ++i) {
@@ -140,8 +139,7 @@ int main(int argc, char** argv) {
     if (chdir(dir.c_str()) != 0) return 1;
 
     init_zobrist();
-    variant = VARIANT_NORMAL;
-    select_piece_values(piece_value_normal);
+    select_variant(VARIANT_NORMAL);
 
     std::FILE* out = std::fopen("games.pgn", "w");
     if (!out) return 1;

@@ -15,8 +15,7 @@
 
 int main() {
     init_zobrist();
-    variant = VARIANT_NORMAL;
-    select_piece_values(piece_value_normal);
+    select_variant(VARIANT_NORMAL);
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, stdin)) {
         std::string line(buffer);
@@ -25,7 +24,7 @@ int main() {
         if (bar == std::string::npos) continue;
         std::string moves = line.substr(bar + 1);
         std::string out;
-        set_board_from_fen(line.substr(0, bar).c_str());
+        set_up_position(VARIANT_NORMAL, line.substr(0, bar).c_str(), "");
         // The side that just moved may not stand in check.
         const int32_t resting_king = pos.white_to_move ? pos.black_king : pos.white_king;
         if (is_attacked(resting_king, pos.white_to_move)) {
@@ -39,9 +38,7 @@ int main() {
             const std::string coord = moves.substr(at, end - at);
             at = end + 1;
             if (coord.empty()) continue;
-            set_board_from_fen(line.substr(0, bar).c_str());
-            pos.hash = compute_hash();
-            pos.hold_hash = HOLD_HASH_BASE;
+            set_up_position(VARIANT_NORMAL, line.substr(0, bar).c_str(), "");
             Move m;
             if (!parse_user_move(coord.c_str(), &m)) {
                 out += " ?" + coord;

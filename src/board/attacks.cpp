@@ -72,29 +72,26 @@ int32_t move_is_legal(const Move* list, int i) {
     return legal;
 }
 
-void generate_captures(Move* list) {
-    captures_only = 1;
-    generate_moves(list);
-    captures_only = 0;
+int32_t generate_captures(Move* list) {
+    const int32_t n = generate_moves(list, GEN_CAPTURES).count;
     int32_t kept = 0;
-    for (int32_t i = 0; i < gen_count; ++i)
+    for (int32_t i = 0; i < n; ++i)
         if (list[i].captured != PC_EMPTY) list[kept++] = list[i];
-    gen_count = kept;
+    return kept;
 }
 
-void generate_allowed_moves(Move* list) {
+int32_t generate_allowed_moves(Move* list) {
     if (variant == VARIANT_LOSERS) {
-        generate_captures(list);
-        for (int32_t i = 0; i < gen_count; ++i)
-            if (move_is_legal(list, i)) return;
+        const int32_t n = generate_captures(list);
+        for (int32_t i = 0; i < n; ++i)
+            if (move_is_legal(list, i)) return n;
     }
-    generate_moves(list);
+    return generate_moves(list, GEN_ALL).count;
 }
 
 int32_t has_legal_move() {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     for (int32_t i = 0; i < n; ++i)
         if (move_is_legal(list, i)) return 1;
     return 0;

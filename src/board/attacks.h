@@ -15,13 +15,14 @@ int32_t last_move_legal(const Move* list, int i);
 int32_t move_is_legal(const Move* list, int i);
 
 // The captures alone, without the quiet promotions that the captures-only
-// generation also lists for the quiescence search. Sets gen_count.
-void generate_captures(Move* list);
+// generation also lists for the quiescence search. Returns their number.
+int32_t generate_captures(Move* list);
 
 // The moves the side to move may choose from, in list order: in losers the
 // captures (a promotion only when it captures) when one of them is legal,
-// otherwise, and in every other variant, all generated moves. Sets gen_count.
-void generate_allowed_moves(Move* list);
+// otherwise, and in every other variant, all generated moves. Returns their
+// number.
+int32_t generate_allowed_moves(Move* list);
 
 // Whether the side to move has a legal move.
 int32_t has_legal_move();

@@ -2,11 +2,6 @@
 
 #include "board/position.h"
 
-int32_t gen_count = 0;
-int32_t captures_only = 0;
-int32_t capture_found = 0;
-int32_t king_capture = 0;
-
 namespace {
 
 constexpr int32_t knight_jumps[8] = {10, -10, 14, -14, 23, -23, 25, -25};
@@ -20,6 +15,9 @@ struct Gen {
     int32_t n;
     int32_t white;  // 1 when White generates
     int32_t suicide;
+    int32_t captures_only;
+    int32_t capture_found;
+    int32_t king_capture;
 };
 
 inline void add(Gen& g, int32_t from, int32_t to, int32_t captured, int32_t promoted, int32_t castled, int32_t ep) {
@@ -36,17 +34,17 @@ inline bool is_king(int32_t code) { return code == PC_WK || code == PC_BK; }
 // king capture that only raises the flag.
 inline void add_capture(Gen& g, int32_t from, int32_t to, int32_t victim) {
     if (is_king(victim) && !g.suicide) {
-        king_capture = 1;
+        g.king_capture = 1;
         return;
     }
-    capture_found = 1;
+    g.capture_found = 1;
     add(g, from, to, victim, 0, 0, 0);
 }
 
 inline void step_to(Gen& g, int32_t from, int32_t to) {
     const int32_t code = pos.board[to];
     if (code == PC_EMPTY) {
-        if (!captures_only) add(g, from, to, PC_EMPTY, 0, 0, 0);
+        if (!g.captures_only) add(g, from, to, PC_EMPTY, 0, 0, 0);
     } else if (code != PC_FRAME && is_enemy(g, code)) {
         add_capture(g, from, to, code);
     }
@@ -57,7 +55,7 @@ inline void slide(Gen& g, int32_t from, const int32_t* dirs, int count) {
         const int32_t d = dirs[i];
         int32_t to = from + d;
         while (pos.board[to] == PC_EMPTY) {
-            if (!captures_only) add(g, from, to, PC_EMPTY, 0, 0, 0);
+            if (!g.captures_only) add(g, from, to, PC_EMPTY, 0, 0, 0);
             to += d;
         }
         const int32_t code = pos.board[to];
@@ -80,10 +78,10 @@ inline void pawn_capture(Gen& g, int32_t from, int32_t to, bool promoting) {
     const int32_t code = pos.board[to];
     if (code == PC_FRAME || code == PC_EMPTY || !is_enemy(g, code)) return;
     if (is_king(code) && !g.suicide) {
-        king_capture = 1;
+        g.king_capture = 1;
         return;
     }
-    capture_found = 1;
+    g.capture_found = 1;
     if (promoting)
         add_promotions(g, from, to, code);
     else
@@ -99,7 +97,7 @@ void pawn_moves(Gen& g, int32_t s) {
     if (pos.board[ahead] == PC_EMPTY) {
         if (promoting && !g.suicide) {
             add_promotions(g, s, ahead, PC_EMPTY);
-        } else if (!captures_only) {
+        } else if (!g.captures_only) {
             if (promoting)
                 add_promotions(g, s, ahead, PC_EMPTY);
             else
@@ -112,7 +110,7 @@ void pawn_moves(Gen& g, int32_t s) {
     pawn_capture(g, s, ahead - 1, promoting);
     const int32_t enemy_pawn = g.white ? PC_BP : PC_WP;
     if (pos.ep_square != 0 && (pos.ep_square == ahead + 1 || pos.ep_square == ahead - 1)) {
-        capture_found = 1;
+        g.capture_found = 1;
         add(g, s, pos.ep_square, enemy_pawn, 0, 0, 1);
     }
 }
@@ -120,7 +118,7 @@ void pawn_moves(Gen& g, int32_t s) {
 void king_moves(Gen& g, int32_t s) {
     for (int32_t d : queen_dirs) step_to(g, s, s + d);
     const int32_t home = g.white ? SQ_E1 : SQ_E8;
-    if (s != home || pos.moved[home] != 0 || captures_only) return;
+    if (s != home || pos.moved[home] != 0 || g.captures_only) return;
     const int32_t rook = g.white ? PC_WR : PC_BR;
     const int32_t* b = pos.board;
     if (pos.moved[s + 3] == 0 && b[s + 3] == rook && b[s + 1] == PC_EMPTY && b[s + 2] == PC_EMPTY)
@@ -190,34 +188,32 @@ bool piece_pass(Gen& g) {
         if (s == 0) continue;
         ++seen;
         if (g.suicide) {
-            if (capture_found && !captures_only) return false;
-        } else if (king_capture) {
+            if (g.capture_found && !g.captures_only) return false;
+        } else if (g.king_capture) {
             return true;
         }
         const int32_t code = pos.board[s];
         if (g.white ? !is_white_piece(code) : !is_black_piece(code)) continue;
         piece_moves(g, s);
     }
-    return !(g.suicide && capture_found && !captures_only);
+    return !(g.suicide && g.capture_found && !g.captures_only);
 }
 
 }  // namespace
 
-void generate_moves(Move* list) {
-    Gen g{list, 0, pos.white_to_move, variant == VARIANT_SUICIDE};
-    king_capture = 0;
+GenResult generate_moves(Move* list, GenMode mode) {
+    const int32_t suicide = variant == VARIANT_SUICIDE ? 1 : 0;
+    Gen g{list, 0, pos.white_to_move, suicide, suicide ? 0 : mode, 0, 0};
     if (g.suicide) {
-        captures_only = 0;
-        capture_found = 0;
         if (!piece_pass(g)) {
             g.n = 0;
-            captures_only = 1;
+            g.captures_only = 1;
             piece_pass(g);
         }
     } else {
         piece_pass(g);
-        if ((variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) && !captures_only && !king_capture)
+        if ((variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) && !g.captures_only && !g.king_capture)
             drops(g);
     }
-    gen_count = g.n;
+    return GenResult{g.n, g.capture_found, g.king_capture};
 }

@@ -28,12 +28,18 @@ inline bool same_move(const Move& a, const Move& b) {
 // square takes at most 5 drops.
 constexpr int MOVE_LIST_SIZE = 16 * 64 + 3 * 8 * 4 + 2 + 5 * 64;
 
-// Generator state: set by each call (gen_count, capture_found, king_capture)
-// or by the caller around it (captures_only; suicide calls set it themselves).
-extern int32_t gen_count;
-extern int32_t captures_only;
-extern int32_t capture_found;
-extern int32_t king_capture;
+// What a generation lists. Suicide ignores it: there captures are
+// compulsory, so it lists captures only when there is one.
+enum GenMode : int32_t {
+    GEN_ALL = 0,
+    GEN_CAPTURES = 1,  // captures, and quiet promotions outside suicide
+};
 
-// Fills list[0..gen_count-1] for the side to move.
-void generate_moves(Move* list);
+struct GenResult {
+    int32_t count;          // moves in list[0..count-1]
+    int32_t capture_found;  // a capture was listed
+    int32_t king_capture;   // the enemy king stands en prise: the list is cut short
+};
+
+// Fills the list for the side to move; keeps no state between calls.
+GenResult generate_moves(Move* list, GenMode mode);

@@ -29,8 +29,7 @@ char promotion_letter(int32_t promoted) {
 int32_t ambiguous_origin(const Move& m) {
     Move list[MOVE_LIST_SIZE];
     const int32_t piece = pos.board[m.from];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     for (int32_t i = 0; i < n; ++i) {
         const Move& o = list[i];
         if (o.target != m.target || o.from == m.from || o.from == 0 || pos.board[o.from] != piece) continue;
@@ -131,8 +130,7 @@ bool same_text_ignoring_case(const char* a, const char* b) {
 
 int32_t parse_user_move(const char* line, Move* result) {
     Move list[MOVE_LIST_SIZE];
-    generate_allowed_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_allowed_moves(list);
     int32_t found = 0;
     char text[COORD_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {

@@ -5,12 +5,10 @@
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "board/values.h"
-#include "book/binbook.h"
-#include "eval/evaluate.h"
-#include "shell/game.h"
 
 Position pos;
 Variant variant = VARIANT_BUGHOUSE;
+int32_t engine_side = 0;
 uint32_t zobrist[ZOBRIST_ROWS][BOARD_SQUARES];
 
 namespace {
@@ -65,11 +63,6 @@ void new_game() {
     pos.black_king = SQ_E8;
     pos.white_castled = pos.black_castled = 0;
     pos.fifty = 0;
-    captures_only = 0;
-    game_result = 0;
-    game_phase = 0;
-    book_ply = 0;
-    book_learn_hash = 0;
     rebuild_piece_list();
 }
 

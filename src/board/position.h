@@ -105,6 +105,13 @@ extern Position pos;
 
 // The variant being played. Written by the command interpreter.
 extern Variant variant;
+// The colour the engine plays: 1 White, 0 Black. Written by the shell's
+// commands; read by the holding set-up and the partner commands.
+extern int32_t engine_side;
+// Why a bughouse engine sits by its own decision: it is lost whatever it
+// plays, or every move gives away a piece that mates the partner. Shared by
+// the partner commands, the think and the shell.
+enum OwnSit : int32_t { SIT_NONE = 0, SIT_LOST = 1, SIT_MATING_PIECE = 2 };
 
 // Placement keys by piece code and square; holding keys reuse the columns
 // 0..MAX_HAND_COUNT of the piece rows. Filled once by init_zobrist.

@@ -4,8 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/position.h"
-#include "book/binbook.h"
-#include "shell/game.h"
+#include "board/values.h"
 
 int32_t extra_pawn_side = -1;
 
@@ -201,7 +200,6 @@ int32_t fen_is_playable(const char* text) {
 void set_board_from_fen(const char* text) {
     for (int s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = PC_FRAME;
     pos.white_castled = pos.black_castled = 0;
-    book_ply = 50;
     // A position from text carries no promotion history.
     std::memset(pos.slot_promoted, 0, sizeof pos.slot_promoted);
 
@@ -256,7 +254,6 @@ void edit_clear_board() {
     std::memset(pos.hand, 0, sizeof pos.hand);
     pos.hand_material[0] = pos.hand_material[1] = 0;
     extra_pawn_side = -1;
-    book_learn_hash = 0;
     pos.fifty = 0;
     rebuild_piece_list();
 }
@@ -293,6 +290,31 @@ void parse_holding(const char* line) {
         }
         ++t;
     }
+}
+
+void refresh_hash() {
+    pos.hash = compute_hash();
+    pos.hold_hash = HOLD_HASH_BASE;
+}
+
+void start_new_record() {
+    pos.move_number = 0;
+    pos.hash_history[0] = pos.hash;
+}
+
+void set_up_board(const char* fen) {
+    set_board_from_fen(fen);
+    refresh_hash();
+    start_new_record();
+}
+
+void set_up_position(Variant v, const char* fen, const char* holding) {
+    select_variant(v);
+    restore_hand_values();
+    new_game();
+    set_up_board(fen);
+    pos.ply = 0;
+    if (holding && *holding) parse_holding(holding);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/position.h"
+
 void set_board_from_fen(const char* text);
 
 // Whether the text is a position that can be played in the current variant:
@@ -15,6 +17,20 @@ int32_t fen_is_playable(const char* text);
 void edit_place_piece(int32_t colour, char piece, char file, char rank);
 void edit_clear_board();
 void parse_holding(const char* line);
+
+// The recurring steps of set-up commands.
+void refresh_hash();       // hash from scratch, holdings key reset
+void start_new_record();   // empty game record from the current position
+
+// A position from its Forsyth-Edwards text with its keys from scratch and
+// an empty record behind it: what every set-up from text shares.
+void set_up_board(const char* fen);
+
+// The same in a variant chosen first (with its piece values and the
+// default hand values) from a new game at ply 0, and the holding line when
+// one is given ("" for none). How tests, benchmarks and tools put a
+// position on the board.
+void set_up_position(Variant v, const char* fen, const char* holding);
 
 // A "holding" line lends the side the engine does not play one pawn more
 // than it holds: a pessimism about the opponent. The side index (0 White,

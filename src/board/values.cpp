@@ -23,3 +23,17 @@ void select_piece_values(const int32_t set[PIECE_VALUE_SIZE]) {
 }
 
 void restore_hand_values() { std::memcpy(hand_value, hand_value_default, sizeof hand_value); }
+
+const int32_t* piece_values_of(Variant v) {
+    switch (v) {
+        case VARIANT_NORMAL: return piece_value_normal;
+        case VARIANT_SUICIDE:
+        case VARIANT_LOSERS: return piece_value_suicide;
+        default: return piece_value_crazyhouse;
+    }
+}
+
+void select_variant(Variant v) {
+    variant = v;
+    select_piece_values(piece_values_of(v));
+}

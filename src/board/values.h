@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/position.h"
+
 constexpr int PIECE_VALUE_SIZE = 17;
 constexpr int HAND_VALUE_SIZE = 13;
 
@@ -20,4 +22,11 @@ extern int32_t hand_value[HAND_VALUE_SIZE];
 extern const int32_t hand_value_default[HAND_VALUE_SIZE];
 
 void select_piece_values(const int32_t set[PIECE_VALUE_SIZE]);
+
+// The variant's set: normal chess its own, suicide and losers theirs,
+// crazyhouse and bughouse the crazyhouse set.
+const int32_t* piece_values_of(Variant v);
+
+// Makes v the variant in play with its piece values.
+void select_variant(Variant v);
 void restore_hand_values();

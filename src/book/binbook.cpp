@@ -14,10 +14,13 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "board/setup.h"
 #include "book/byteorder.h"
-#include "shell/game.h"
+#include "book/textbook.h"
 
 uint32_t book_learn_hash = 0;
+long own_rating = DEFAULT_RATING;
+long opp_rating = DEFAULT_RATING;
 int32_t book_learn_black = 0;
 
 namespace {
@@ -137,6 +140,8 @@ void read_pgn_tags(std::FILE* f) {
 
 void start_book_game() {
     new_game();
+    book_ply = 0;
+    book_learn_hash = 0;
     refresh_hash();
     start_new_record();
     pos.ply = 0;
@@ -213,15 +218,14 @@ void read_move_token(std::FILE* f, int first, char* token) {
     token[n++] = static_cast<char>(first);
     int c;
     while ((c = read_char(f)) != EOF && !is_blank(c) && c != '\n')
-        if (n < INPUT_LINE_MAX) token[n++] = static_cast<char>(c);
+        if (n < BOOK_TEXT_SIZE - 1) token[n++] = static_cast<char>(c);
     token[n] = '\0';
 }
 
 // Plays the first legal move written as the token; 0 when there is none.
 int32_t play_pgn_move(const BookBuild& b, const char* token) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     char san[SAN_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {
         move_to_san(list[i], san);
@@ -258,7 +262,7 @@ void parse_pgn_game(const BookBuild& b) {
     start_book_game();
     std::printf(".");
     int32_t half_moves = 0;
-    char token[INPUT_LINE_MAX + 1];
+    char token[BOOK_TEXT_SIZE];
     for (;;) {
         const int c = read_char(f);
         if (c == EOF) return;
@@ -409,10 +413,8 @@ void abandon_build(const BookBuild& b, const char* temp_name) {
 
 }  // namespace
 
-void build_binary_book() { build_binary_book(read_input_line); }
-
-void build_binary_book(BookAnswerReader read_answer) {
-    char line[INPUT_LINE_MAX + 1] = "";
+int32_t build_binary_book(BookAnswerReader read_answer) {
+    char line[BOOK_TEXT_SIZE] = "";
     std::printf("\nName of PGN book:");
     if (!read_answer(line)) line[0] = '\0';
     BookBuild b{};
@@ -420,7 +422,7 @@ void build_binary_book(BookAnswerReader read_answer) {
     if (!b.pgn) {
         // A mistyped name must not end the game in progress.
         std::printf("PGN book not found!\n");
-        return;
+        return 0;
     }
     char temp_name[64];
     build_file_name(temp_name, sizeof temp_name);
@@ -428,7 +430,7 @@ void build_binary_book(BookAnswerReader read_answer) {
     if (!b.db) {
         std::printf("Error opening binbook.\n");
         std::fclose(b.pgn);
-        return;
+        return 0;
     }
     std::printf("\nSize of KeyCache (bytes):");
     if (!read_answer(line)) line[0] = '\0';
@@ -437,13 +439,13 @@ void build_binary_book(BookAnswerReader read_answer) {
     if (b.cache_size <= 0) {
         std::printf("KeyCache size must be at least 1 byte.\n");
         abandon_build(b, temp_name);
-        return;
+        return 0;
     }
     b.cache = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(b.cache_size), 1));
     if (!b.cache) {
         std::printf("Not enough RAM!\n");
         abandon_build(b, temp_name);
-        return;
+        return 0;
     }
 
     b.failure = GDBM_NO_ERROR;
@@ -459,16 +461,17 @@ void build_binary_book(BookAnswerReader read_answer) {
         std::printf("\n");
         abandon_build(b, temp_name);
         report_failed_build("the PGN book cannot be read");
-        return;
+        return b.games;
     }
     if (b.failure != GDBM_NO_ERROR) {
         std::printf("\n");
         abandon_build(b, temp_name);
         report_failed_build(gdbm_strerror(b.failure));
-        return;
+        return b.games;
     }
     std::fclose(b.pgn);
     finish_book(b.db, temp_name);
+    return b.games;
 }
 
 int32_t pick_book_candidate(int64_t* weights, int32_t count) {
@@ -497,8 +500,7 @@ Move probe_binary_book() {
     }
 
     Move list[MOVE_LIST_SIZE];
-    generate_allowed_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_allowed_moves(list);
     Move candidates[MOVE_LIST_SIZE];
     int64_t weights[MOVE_LIST_SIZE];
     int32_t raw = 0, cut = 0;

@@ -11,19 +11,28 @@
 extern uint32_t book_learn_hash;
 // 1 when Black was to move in that position. Written by the book probe.
 extern int32_t book_learn_black;
+// The players' ratings, which weigh what a result teaches. Written by the
+// "rating" command and reset by "new".
+extern long own_rating;
+extern long opp_rating;
+// Both before any "rating" command, and for a rating given as 0.
+constexpr long DEFAULT_RATING = 2000;
+
+// Room for an answer or a PGN token: 255 characters and the terminator.
+constexpr int BOOK_TEXT_SIZE = 256;
 
 // Reads one answer line into line (room for 256 characters); 0 at the end
 // of input when nothing was read.
 using BookAnswerReader = int32_t (*)(char* line);
 
-// The "book" command: asks for a PGN file and a KeyCache size on standard
-// input and builds the variant's book from the games. Ends the program with
-// status 1 when the PGN file cannot be opened. The book is built under a
-// temporary name and replaces the old one only when complete: a build that
-// fails says so in one line and leaves the old book as it was.
-void build_binary_book();
-// The same with the answers taken from read_answer.
-void build_binary_book(BookAnswerReader read_answer);
+// The "book" command: asks for a PGN file and a KeyCache size, read with
+// read_answer, and builds the variant's book from the games. A missing PGN
+// file is reported and nothing built. The book is built under a temporary
+// name and replaces the old one only when complete: a build that fails says
+// so in one line and leaves the old book as it was. Each game is replayed
+// from a new game on the board; returns the number of games begun, 0 when
+// it stopped before the first.
+int32_t build_binary_book(BookAnswerReader read_answer);
 
 // The weighted book move of the current position; zero_move (target 0)
 // when the book has none.

@@ -2,7 +2,6 @@
 
 #include "board/position.h"
 #include "book/byteorder.h"
-#include "search/tt.h"
 
 std::FILE* standard_learn_file = nullptr;
 std::FILE* bug_learn_file = nullptr;
@@ -145,9 +144,9 @@ void learn_store(int32_t score, int32_t best, int32_t depth) {
     }
 }
 
-void learn_load() {
+void learn_load(LearnedSink take) {
     std::FILE* f = learn_file_of_variant();
-    if (!f || !tt_always_replace || tt_size <= 0) return;
+    if (!f) return;
 
     const LearnHeader h = read_header(f);
     if (std::fseek(f, LEARN_HEADER_SIZE, SEEK_SET) != 0) return;
@@ -156,13 +155,8 @@ void learn_load() {
         if (std::fread(b, 1, sizeof b, f) != sizeof b) break;
         if (is_blank_record(b)) continue;
         const LearnRecord r = decode_record(b);
-        TTEntry& e = tt_always_replace[r.hash % static_cast<uint32_t>(tt_size)];
-        e.depth = record_depth(r.depth_side);
-        e.best = r.best;
-        e.flags = (static_cast<uint32_t>(TT_EXACT) << 2) | (r.depth_side >> 7);
-        e.key = r.hash;
-        e.hold_key = r.hold_hash;
-        e.score = r.score;
+        take(LearnedPosition{r.hash, r.hold_hash, record_depth(r.depth_side), r.best, r.score,
+                             static_cast<uint32_t>(r.depth_side >> 7)});
     }
     // The end of the file ends the load quietly; a failing device does not.
     if (std::ferror(f)) {

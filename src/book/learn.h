@@ -26,5 +26,17 @@ void close_learn_files();
 // Appends the root result of a think to the variant's file.
 void learn_store(int32_t score, int32_t best, int32_t depth);
 
-// Writes every remembered record of the variant's file into tt_always_replace.
-void learn_load();
+// One remembered root result as the file holds it.
+struct LearnedPosition {
+    uint32_t hash;
+    uint32_t hold_hash;
+    int8_t depth;
+    uint8_t best;   // index into the generated move list
+    int32_t score;
+    uint32_t black;  // 1 when Black was to move
+};
+using LearnedSink = void (*)(const LearnedPosition& p);
+
+// Hands every remembered record of the variant's file to take (the search
+// puts them into its always-replace table).
+void learn_load(LearnedSink take);

@@ -7,8 +7,9 @@
 #include "board/attacks.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "shell/game.h"
 
+char book_line[GAME_LINE_SIZE] = "";
+int32_t book_ply = 0;
 char book_text[BOOK_MAX_LINES][BOOK_LINE_CHARS + 1];
 uint8_t book_marks[BOOK_MAX_LINES][BOOK_LINE_MOVES + 1];
 int32_t book_line_count = 0;
@@ -95,8 +96,7 @@ int32_t collect_book_candidates(Move* out) {
     const int32_t prefix = 4 * book_ply;
 
     Move list[MOVE_LIST_SIZE];
-    generate_allowed_moves(list);
-    const int32_t moves = gen_count;
+    const int32_t moves = generate_allowed_moves(list);
 
     int32_t count = 0;
     bool good_only = false;

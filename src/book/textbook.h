@@ -19,6 +19,16 @@ enum BookMark : uint8_t {
     BOOK_MARK_DUBIOUS = 5,      // "!" right after another mark
 };
 
+// Room for the game's line: 255 characters and the terminator.
+constexpr int GAME_LINE_SIZE = 256;
+
+// The game's moves as coordinate texts without separators (the first 40
+// half-moves at most) and the number of half-moves counted into it. Written
+// by the shell's game record and set-up; a book probe that leaves the book
+// sets book_ply past it.
+extern char book_line[GAME_LINE_SIZE];
+extern int32_t book_ply;
+
 // The loaded book. Written only by load_text_book.
 // Row i holds the move characters of line i; book_marks[i][k] the mark of
 // its move k + 1 (the last byte of a row stays 0).

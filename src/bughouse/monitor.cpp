@@ -35,8 +35,7 @@ const Kind kinds[KINDS] = {
 // it; for a piece the partner must hold back both are as bad.
 int32_t has_mating_move() {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     for (int32_t i = 0; i < n; ++i) {
         make_move(list, i);
         const int32_t mates = last_move_legal(list, i) && !has_legal_move();

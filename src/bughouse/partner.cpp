@@ -5,12 +5,12 @@
 
 #include "board/position.h"
 #include "board/values.h"
-#include "shell/game.h"
-#include "shell/interpreter.h"
+#include "board/text.h"
 
 int32_t go_fast = 0;
 int32_t partner_dead = 0;
 int32_t piece_wait = 0;
+int32_t partner_sit = 0;
 int32_t own_sit = SIT_NONE;
 int32_t sit_refused = 0;
 int32_t standing_level[2][LETTER_GROUPS] = {};

@@ -9,12 +9,13 @@
 extern int32_t go_fast;       // waiting input does not stop a search; short thinks
 extern int32_t partner_dead;  // the partner is lost
 extern int32_t piece_wait;    // the partner sits until a mating piece is safe
+// The engine waits for its partner. Also written by the main loop and by a
+// think that finds the engine must sit.
+extern int32_t partner_sit;
 
-// Why the engine sits by its own decision while partner_sit is set: it is
-// lost whatever it plays, or every move gives away a piece that mates the
-// partner. Written by think and cleared with the sit; a sit the partner
-// asked for has SIT_NONE.
-enum OwnSit : int32_t { SIT_NONE = 0, SIT_LOST = 1, SIT_MATING_PIECE = 2 };
+// Why the engine sits by its own decision while partner_sit is set (OwnSit,
+// beside engine_side). Written from the think's outcome and cleared with the
+// sit; a sit the partner asked for has SIT_NONE.
 extern int32_t own_sit;
 
 // 1 once the engine's clock has reached its reserve in this turn: it moves

@@ -4,12 +4,9 @@
 
 #include <cstdint>
 
-// Counters of the last run. Written by run_epd_test.
+// Counters of the last run. Written by the shell's "test" command.
 extern int32_t epd_total;
 extern int32_t epd_solved;
-
-// Asks for the file and the time per position, then runs the suite.
-void run_epd_test();
 
 // Whether a played move (algebraic text) solves a test line: 1 solved,
 // 0 not solved, -1 when the line has neither "bm" nor "am".

@@ -12,8 +12,7 @@ void perft(int32_t depth) {
     if (depth <= 0 || pos.ply >= MAX_PLY) return;
     const int32_t saved_ep = pos.ep_square;
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     for (int32_t i = 0; i < n; ++i) {
         make_move(list, i);
         if (last_move_legal(list, i)) {

@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "shell/game.h"
+#include "search/timeman.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ void print_rate(const char* label, int32_t count, long start_ms, long end_ms) {
 void speed_test() {
     static Move list[MOVE_LIST_SIZE];
     long start = processor_ms();
-    for (int32_t i = 0; i < GENERATIONS; ++i) generate_moves(list);
+    int32_t moves = 0;
+    for (int32_t i = 0; i < GENERATIONS; ++i) moves = generate_moves(list, GEN_ALL).count;
     print_rate("Movegen speed", GENERATIONS, start, processor_ms());
 
-    const int32_t moves = gen_count;
     const int32_t saved_ply = pos.ply;
     pos.ply = 0;
     start = processor_ms();

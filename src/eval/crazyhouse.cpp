@@ -3,7 +3,6 @@
 #include "board/attacks.h"
 #include "eval/evaluate.h"
 #include "eval/params.h"
-#include "shell/config.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "eval/crazyhouse.h"
 #include "eval/normal.h"
 #include "eval/suicide.h"
-#include "shell/config.h"
 
 int32_t game_phase = 0;
 
 ECacheEntry* ECache = nullptr;
+int32_t ecache_size = 0;
 int32_t ecache_probes = 0;
 int32_t ecache_hits = 0;
 

@@ -33,7 +33,9 @@ static_assert(sizeof(ECacheEntry) == 8, "the cache is sized at 8 bytes an entry"
 
 // ecache_size entries, one per slot, slot = hash % ecache_size. Written by
 // ecache_allocate and ecache_release; the evaluators write single entries.
+// The configuration reader writes the size it asks for.
 extern ECacheEntry* ECache;
+extern int32_t ecache_size;
 
 // One probe per evaluation, one hit per probe that found its key. Written by
 // ecache_probe; the think routine resets them.

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "shell/config.h"
+float eval_scale = 1.0f;
+int32_t zh_hand_scaling = 1;
+int32_t config_read = 0;
 
 TropismTable tropism_pawn = tropism_pawn_default;
 TropismTable tropism_bishop = tropism_bishop_default;

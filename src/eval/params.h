@@ -48,6 +48,13 @@ inline constexpr KingDangerTable king_danger_default = {{
     {-20, 85, 125, 175, 310, 450, 750, 850, 950},
 }};
 
+// Evaluation switches. Written by the configuration reader; read by the
+// evaluators and build_tropism_maps.
+extern float eval_scale;         // factor on the configured tables
+extern int32_t zh_hand_scaling;  // crazyhouse hand values follow the material
+// 1 when "vadur.rc" was opened; only then are the evaluation tables scaled.
+extern int32_t config_read;
+
 // The tables in force. Written by the configuration reader (file values,
 // then build_tropism_maps scales them); read by the evaluators.
 extern TropismTable tropism_pawn;

@@ -7,14 +7,13 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "eval/evaluate.h"
+#include "search/request.h"
 #include "search/tt.h"
-#include "shell/config.h"
-#include "shell/game.h"
-#include "shell/poll.h"
 
 int32_t forced_win_announced = 0;
 Move pn_move = zero_move;
 int32_t proof_time_limit = 0;
+int32_t proof_node_limit = 0;
 int32_t memory_budget_mb = DEFAULT_MEMORY_MB;
 // About 2.4 microseconds a node with its child entry, slower than most
 // machines measure, so that a first search rather fills its pool early than
@@ -75,27 +74,22 @@ PNRef pool_take(int64_t bytes) {
 
 PNRef ref_of(const PNNode* n) { return static_cast<PNRef>(reinterpret_cast<const uint32_t*>(n) - pn_pool); }
 
-int32_t root_side_to_move() { return pos.white_to_move == (root_black ? 0 : 1); }
+int32_t root_side_to_move() { return pos.white_to_move == (search_outcome.root_black ? 0 : 1); }
 
 // The value of a position that the given colour (1 White) has won.
-uint32_t won_by(int32_t white) { return white == (root_black ? 0 : 1) ? PN_WON : PN_LOST; }
+uint32_t won_by(int32_t white) { return white == (search_outcome.root_black ? 0 : 1) ? PN_WON : PN_LOST; }
 
 // With captures, the captures alone: a quiet promotion is no capture that
 // losers makes compulsory.
-void generate(Move* list, int32_t captures) {
-    if (captures) {
-        generate_captures(list);
-        return;
-    }
-    captures_only = 0;
-    generate_moves(list);
+int32_t generate(Move* list, int32_t captures) {
+    if (captures) return generate_captures(list);
+    return generate_moves(list, GEN_ALL).count;
 }
 
 // The legal moves among those generated; with first_only, 1 as soon as one
 // is found.
 int32_t count_legal(Move* list, int32_t captures, int32_t first_only) {
-    generate(list, captures);
-    const int32_t n = gen_count;
+    const int32_t n = generate(list, captures);
     int32_t legal = 0;
     for (int32_t i = 0; i < n; ++i) {
         legal += move_is_legal(list, i);
@@ -160,8 +154,7 @@ int32_t repeated_on_path() {
 int32_t mobility() {
     Move list[MOVE_LIST_SIZE];
     if (variant == VARIANT_SUICIDE) {
-        generate(list, 0);
-        return gen_count;
+        return generate(list, 0);
     }
     if (variant == VARIANT_LOSERS) {
         const int32_t captures = count_legal(list, 1, 0);
@@ -224,7 +217,7 @@ void update_path(PNNode* leaf) {
 }
 
 int32_t proof_elapsed_cs() {
-    const WallClock now = read_wall_clock();
+    const WallClock now = search_host.wall_clock();
     return static_cast<int32_t>((now.seconds - pn_start.seconds) * 100 + (now.millis - pn_start.millis) / 10);
 }
 
@@ -233,7 +226,7 @@ int32_t proof_elapsed_cs() {
 // rather than overrun its clock.
 int32_t time_to_stop() {
     if (proof_elapsed_cs() > proof_time_limit) return 1;
-    return input_pending();
+    return search_host.input_pending();
 }
 
 // One descent, expansion and update. Returns 0 when the search cannot go on:
@@ -310,17 +303,17 @@ void print_winning_line(PNNode* root) {
     }
     const int32_t ply_after = pos.ply;
     for (int32_t i = length - 1; i >= 0; --i) unmake_move(&line[i]->move, 0);
-    if (!forced_win_announced && xboard_mode && post_mode) {
+    if (!forced_win_announced && search_request.xboard_mode && search_request.post_mode) {
         forced_win_announced = 1;
         std::printf("\ntellics kibitz Forced win in %d moves.\n", ply_after / 2);
     }
     if (length == 0) {
-        if (!root_black) {
+        if (!search_outcome.root_black) {
             std::printf("\n1-0 {White mates}\n");
-            game_result = RESULT_WHITE_WINS;
+            search_outcome.game_result = RESULT_WHITE_WINS;
         } else {
             std::printf("\n0-1 {Black mates}\n");
-            game_result = RESULT_BLACK_WINS;
+            search_outcome.game_result = RESULT_BLACK_WINS;
         }
     }
     std::printf("\n");
@@ -353,7 +346,7 @@ void report(PNNode* root) {
     std::printf("P: %d D: %d N: %lld S: %lld Mem: %2.2fM Iters: %d\n", root->proof, root->disproof,
                 static_cast<long long>(pn_nodes), static_cast<long long>(pn_size),
                 static_cast<double>(pn_nodes) * PN_NODE_BYTES / 1048576.0, pn_iterations);
-    if (xboard_mode && post_mode)
+    if (search_request.xboard_mode && search_request.post_mode)
         std::printf("tellics whisper proof %d, disproof %d, %lld nodes, %d iters, highest depth %d\n", root->proof,
                     root->disproof, static_cast<long long>(pn_nodes), pn_iterations, pn_max_depth);
     if (root->proof == 0) {
@@ -404,8 +397,8 @@ void pn_set_numbers(PNNode* n) {
 void pn_expand(PNNode* leaf) {
     Move list[MOVE_LIST_SIZE];
     // Losers: captures are compulsory when one of them is legal.
-    if (variant != VARIANT_LOSERS || !count_legal(list, 1, 1)) generate(list, 0);
-    const int32_t generated = gen_count;
+    const bool captures = variant == VARIANT_LOSERS && count_legal(list, 1, 1);
+    const int32_t generated = generate(list, captures ? 1 : 0);
     const PNRef children = pool_take(PN_CHILD_BYTES * generated);
     const PNRef parent = ref_of(leaf);
     int32_t legal = 0;
@@ -468,14 +461,14 @@ int64_t pn_pool_nodes_for_time(int32_t time_cs) {
 }
 
 void proof_search() {
-    const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square, saved_captures = captures_only;
-    root_black = pos.white_to_move ? 0 : 1;
+    const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square;
+    search_outcome.root_black = pos.white_to_move ? 0 : 1;
     pn_nodes = 1;
     pn_size = 0;
     pn_iterations = 0;
     pn_max_depth = 0;
     pos.ply = 1;
-    pn_start = read_wall_clock();
+    pn_start = search_host.wall_clock();
     pn_move = zero_move;
 
     root_choice_count = 0;
@@ -494,7 +487,7 @@ void proof_search() {
 
     pn_evaluate(root);
     if (root->value == PN_LOST) {
-        game_result = root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+        search_outcome.game_result = search_outcome.root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     } else {
         last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
         measure_fill_rate(0);
@@ -506,7 +499,6 @@ void proof_search() {
     release_pool();
     pos.ply = saved_ply;
     pos.ep_square = saved_ep;
-    captures_only = saved_captures;
 }
 
 namespace {
@@ -538,7 +530,7 @@ struct TreeRun {
 // A fresh tree on the current position, its side to move as the root side,
 // grown until the common deadline or its own pool runs out.
 TreeRun grow_fresh_tree(int32_t time_cs) {
-    root_black = pos.white_to_move ? 0 : 1;
+    search_outcome.root_black = pos.white_to_move ? 0 : 1;
     const int64_t nodes = allocate_pool(pn_pool_nodes_for_time(time_cs));
     if (!nodes) return {false, TREE_SETTLED, 0, 0};
     const int64_t pool_bytes = PN_NODE_BYTES * nodes;
@@ -561,12 +553,11 @@ TreeRun grow_fresh_tree(int32_t time_cs) {
 // its pool. The first tree is gone by then; only its root figures are kept,
 // so the memory budget holds one tree at a time.
 void refine_choice() {
-    const int32_t saved_root_black = root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
-    const int32_t saved_captures = captures_only;
+    const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
     const uint32_t root_hash = pos.hash;
     for (;;) {
         const int32_t left = proof_time_limit - proof_elapsed_cs();
-        if (left < PN_REFINE_MIN_TIME || input_pending()) break;
+        if (left < PN_REFINE_MIN_TIME || search_host.input_pending()) break;
         const int32_t pick = best_choice(true);
         if (pick < 0) {
             const int32_t best = best_choice(false);
@@ -582,7 +573,7 @@ void refine_choice() {
         const TreeRun run = grow_fresh_tree(left);
         unmake_move(&c.move, 0);
         pos.ep_square = saved_ep;
-        root_black = saved_root_black;
+        search_outcome.root_black = saved_root_black;
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof disproves the move.
         c.proof = run.disproof;
@@ -602,7 +593,6 @@ void refine_choice() {
     if (chosen >= 0) pn_move = root_choices[chosen].move;
     pos.ply = saved_ply;
     pos.ep_square = saved_ep;
-    captures_only = saved_captures;
 }
 
 }  // namespace
@@ -611,16 +601,13 @@ void proof_choose_move() {
     pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
     proof_search();
     // Only a full pool leaves time unused; a settled root needs none.
-    if (last_tree_stop == TREE_POOL_FULL && game_result == RESULT_NONE) refine_choice();
+    if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice();
 }
 
-void run_prove_command() {
-    std::printf("\nMax time to search (s): ");
-    search_start = read_wall_clock();
-    char line[INPUT_LINE_MAX + 1];
-    read_input_line(line);
-    proof_time_limit = leading_number(line) * 100;
-    std::printf("\n");
+SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host) {
+    begin_search(request, host);
     pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
     proof_search();
+    search_outcome.move = pn_move;
+    return search_outcome;
 }

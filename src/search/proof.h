@@ -7,6 +7,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "search/request.h"
 #include "search/timeman.h"
 
 // Results of the terminal test, from the root side's point of view.
@@ -66,6 +67,8 @@ extern Move pn_move;
 
 // Centiseconds the proof search may run. Written by "prove" and by think.
 extern int32_t proof_time_limit;
+// Nodes the proof tree may hold. Written by the configuration reader.
+extern int32_t proof_node_limit;
 
 // Megabytes the interface lets the engine's tables take ("memory"); the
 // proof pool gets what the hash tables and the evaluation cache leave of
@@ -127,7 +130,7 @@ int64_t pn_pool_nodes(int32_t time_cs, int64_t fill_rate, int64_t budget_bytes, 
 int64_t pn_pool_nodes_for_time(int32_t time_cs);
 
 // Searches the current position, leaves it unchanged, sets pn_move and
-// possibly game_result, and prints its findings.
+// possibly the outcome's game_result and root colour, and prints its findings.
 void proof_search();
 
 // The think's proof search: the pool sized from proof_time_limit, and the
@@ -135,5 +138,6 @@ void proof_search();
 // pn_move like proof_search.
 void proof_choose_move();
 
-// The "prove" command: asks for the seconds, then searches.
-void run_prove_command();
+// The "prove" command's search, on the shell's request and host, its pool
+// sized from proof_time_limit; the outcome's move is pn_move.
+SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);

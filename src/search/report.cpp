@@ -37,8 +37,7 @@ void continue_from_table(char* text, std::size_t size, int32_t moves_left) {
     int32_t score = 0, best = -1, threat = 0;
     if (tt_probe(0, &score, &best, &threat) == TT_MISS) return;
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    if (best < 0 || best >= gen_count) return;
+    if (best < 0 || best >= generate_moves(list, GEN_ALL).count) return;
     char san[SAN_TEXT_SIZE];
     move_to_san(list[best], san);
     make_move(list, best);

@@ -5,15 +5,13 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/values.h"
-#include "bughouse/partner.h"
 #include "eval/evaluate.h"
 #include "eval/suicide.h"
 #include "search/ordering.h"
+#include "search/request.h"
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
-#include "shell/config.h"
-#include "shell/poll.h"
 
 int64_t nodes = 0;
 int64_t qnodes = 0;
@@ -41,7 +39,7 @@ constexpr int32_t recapture_class[PC_EMPTY + 1] = {0, 1, 1, 2, 2, 5, 5, 3, 3, 4,
 // finishes so that there is a move to play.
 bool poll_says_stop() {
     if (static_cast<uint64_t>(nodes) & POLL_MASK) return false;
-    const bool input = input_pending() && !go_fast;
+    const bool input = search_host.input_pending() && !search_request.go_fast;
     if (!input && elapsed_cs() < time_for_move) return false;
     if (iteration_depth <= 1) return false;
     search_stopped = 1;
@@ -93,10 +91,7 @@ int32_t null_move_score(int32_t beta, int32_t depth) {
 
 int32_t horizon(int32_t alpha, int32_t beta) {
     if (variant == VARIANT_SUICIDE) return evaluate_suicide();
-    captures_only = 1;
-    const int32_t score = quiescence(alpha, beta, 3 * iteration_depth);
-    captures_only = 0;
-    return score;
+    return quiescence(alpha, beta, 3 * iteration_depth);
 }
 
 // A list that is empty even before the legality test means checkmate or
@@ -189,7 +184,8 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
 
     bool futility = false;
     int32_t futility_base = 0;
-    if (game_phase != PHASE_ENDGAME && variant != VARIANT_SUICIDE && futility_enabled == 1 && !extended) {
+    if (game_phase != PHASE_ENDGAME && variant != VARIANT_SUICIDE && search_request.switches.futility == 1 &&
+        !extended) {
         const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
         const int32_t margin1 = variant == VARIANT_NORMAL ? 100 : 200;
         if (depth == 3 && !in_check && m + 900 <= alpha) depth = 2;
@@ -204,8 +200,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    const int32_t count = gen_count;
+    const int32_t count = generate_moves(moves, GEN_ALL).count;
     if (variant == VARIANT_SUICIDE && count == 1) {
         ++depth;
     } else if (count == 0 && no_move_wins()) {
@@ -230,10 +225,11 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
             continue;
         }
         if (m.from == 0) {
-            if (depth > 1 && !gives_check && !in_check && follow_pv == 0 && drop_reduction_enabled == 1) {
+            if (depth > 1 && !gives_check && !in_check && follow_pv == 0 &&
+                search_request.switches.drop_reduction == 1) {
                 ++razor_drops;
                 --e;
-            } else if (depth == 1 && !in_check && drop_pruning_enabled == 1 &&
+            } else if (depth == 1 && !in_check && search_request.switches.drop_pruning == 1 &&
                        count_attackers(m.target, !mover_white) - count_attackers(m.target, mover_white) > 0) {
                 ++drop_cuts;
                 ++razor_material;
@@ -332,9 +328,9 @@ int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    if (king_capture) return KING_CAPTURE_SCORE;
-    const int32_t count = gen_count;
+    const GenResult gen = generate_moves(moves, GEN_CAPTURES);
+    if (gen.king_capture) return KING_CAPTURE_SCORE;
+    const int32_t count = gen.count;
     order_moves(moves, scores, count, hash_move);
 
     int32_t best_index = NO_BEST_MOVE;

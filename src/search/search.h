@@ -15,7 +15,8 @@ constexpr int32_t KING_CAPTURE_SCORE = 50000;
 extern int64_t nodes;
 extern int64_t qnodes;
 
-// Set by the stop poll; cleared at the start of every root search.
+// Set when the host reports waiting input or the time is up; cleared at the
+// start of every root search.
 extern int32_t search_stopped;
 
 // Statistics of the last think, printed by the shell. Written by the

@@ -8,16 +8,14 @@
 #include "book/binbook.h"
 #include "book/learn.h"
 #include "book/textbook.h"
-#include "bughouse/partner.h"
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/proof.h"
 #include "search/report.h"
+#include "search/request.h"
 #include "search/search.h"
 #include "search/timeman.h"
 #include "search/tt.h"
-#include "shell/game.h"
-#include "shell/poll.h"
 
 int32_t iteration_depth = 1;
 int32_t root_score = 0;
@@ -78,7 +76,8 @@ bool proof_chooses_moves() { return variant == VARIANT_SUICIDE || variant == VAR
 constexpr int32_t PROOF_CLOCK_RESERVE = 100;
 
 int32_t proof_time_for_move() {
-    if (fixed_time != 0 || moves_per_control != 0 || increment != 0 || pondering || analyzing)
+    if (fixed_time != 0 || moves_per_control != 0 || increment != 0 || search_request.pondering ||
+        search_request.analyzing)
         return time_for_move;
     if (time_left <= PROOF_CLOCK_RESERVE) return 0;
     return static_cast<int32_t>(int64_t{time_for_move} * (time_left - PROOF_CLOCK_RESERVE) / time_left);
@@ -93,20 +92,20 @@ void print_phase() {
         std::printf("Endgame phase.\n");
 }
 
-void fix_time_for_move() {
-    if (pondering) {
+void fix_time_for_move(int32_t root_moves) {
+    if (search_request.pondering) {
         time_for_move = think_time_cap > 0 ? think_time_cap : BACKGROUND_TIME;
-        learn_load();
+        learn_load(tt_store_learned);
         return;
     }
     if (fixed_time != 0) {
         time_for_move = fixed_time;
     } else {
-        time_for_move = allocate_time();
-        if (go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
+        time_for_move = allocate_time(root_moves);
+        if (search_request.go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
     }
     if (think_time_cap > 0 && time_for_move > think_time_cap) time_for_move = think_time_cap;
-    if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load();
+    if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load(tt_store_learned);
 }
 
 // The root row of the principal-variation table: the move and the line its
@@ -121,9 +120,9 @@ void set_root_line(const Move& m) {
 // What the searches proved about the game, from the mover's view.
 void record_proved_result(int32_t score) {
     if (score == MATE_WITH_MOVE)
-        game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+        search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     else if (score == -MATE_WITH_MOVE)
-        game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+        search_outcome.game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
 }
 
 // Bughouse: whether the engine sits instead of playing. Lost whatever it
@@ -134,25 +133,28 @@ void record_proved_result(int32_t score) {
 // has reached its reserve in this turn the engine plays on instead.
 bool sits_instead_of_moving(int32_t score) {
     if (score < MATED_WHATEVER) {
-        if (score > -MATE_SCORE && partner_dead) {
-            partner_sit = 1;
+        if (score > -MATE_SCORE && search_request.partner_dead) {
+            search_outcome.partner_sit = 1;
             std::printf("tellics kibitz Both players dead...resigning...\n");
             std::printf("tellics resign\n");
             return true;
         }
-        if (sit_refused) return false;
-        partner_sit = 1;
-        if (score > -MATE_SCORE && own_sit != SIT_LOST) std::printf("tellics ptell I'll have to sit...(dead)\n");
-        own_sit = SIT_LOST;
+        if (search_request.sit_refused) return false;
+        search_outcome.partner_sit = 1;
+        if (score > -MATE_SCORE && search_outcome.own_sit != SIT_LOST)
+            std::printf("tellics ptell I'll have to sit...(dead)\n");
+        search_outcome.own_sit = SIT_LOST;
         return true;
     }
-    if (score > MATING_PIECE_LOW && score < MATING_PIECE_HIGH && !partner_dead && !sit_refused) {
-        partner_sit = 1;
-        if (own_sit != SIT_MATING_PIECE) std::printf("tellics ptell I'll have to sit...(lose piece that mates you)\n");
-        own_sit = SIT_MATING_PIECE;
+    if (score > MATING_PIECE_LOW && score < MATING_PIECE_HIGH && !search_request.partner_dead &&
+        !search_request.sit_refused) {
+        search_outcome.partner_sit = 1;
+        if (search_outcome.own_sit != SIT_MATING_PIECE)
+            std::printf("tellics ptell I'll have to sit...(lose piece that mates you)\n");
+        search_outcome.own_sit = SIT_MATING_PIECE;
         return true;
     }
-    own_sit = SIT_NONE;
+    search_outcome.own_sit = SIT_NONE;
     return false;
 }
 
@@ -218,12 +220,12 @@ DeepeningResult iterative_deepening(const Move* root_moves, int32_t root_count, 
         pos.ep_square = saved_ep;
         if (!search_stopped && !same_move(m, zero_move)) last_complete = m;
 
-        if (input_pending() && iteration_depth > 1) {
-            if (pondering) {
+        if (search_host.input_pending() && iteration_depth > 1) {
+            if (search_request.pondering) {
                 r.background_interrupted = true;
                 return r;
             }
-            if (!go_fast) break;
+            if (!search_request.go_fast) break;
         }
         if (!root_fail && !refused) {
             if (search_stopped && root_score < prev - STOPPED_DROP_LIMIT && root_score > LOST_ANYWAY) break;
@@ -258,21 +260,23 @@ void clear_search_tables() {
     tt_clear_depth_preferred();
 }
 
-Move think() {
+namespace {
+
+// The think proper, on the installed request and host.
+Move run_think() {
     reset_think_counters();
     // Set before the first poll, which may print the elapsed time.
-    search_start = read_wall_clock();
-    if (input_pending() && (analyzing || pondering)) return zero_move;
+    search_start = search_host.wall_clock();
+    if (search_host.input_pending() && (search_request.analyzing || search_request.pondering)) return zero_move;
 
     const int32_t saved_ep = pos.ep_square;
 
     Move root_moves[MOVE_LIST_SIZE];
-    generate_moves(root_moves);
-    const int32_t root_count = gen_count;
+    const int32_t root_count = generate_moves(root_moves, GEN_ALL).count;
     if (root_count == 1 && move_is_legal(root_moves, 0)) return root_moves[0];
 
     Move held_book_move = zero_move;
-    if (book_ply < BOOK_PLY_LIMIT && !analyzing && !pondering) {
+    if (search_request.book_ply < BOOK_PLY_LIMIT && !search_request.analyzing && !search_request.pondering) {
         Move book = probe_text_book();
         pos.ep_square = saved_ep;
         if (book.target == 0) {
@@ -296,11 +300,10 @@ Move think() {
     print_phase();
     // The root list again: the book probes may have generated elsewhere, and
     // the bughouse budget reads the root's move count.
-    generate_moves(root_moves);
-    fix_time_for_move();
+    fix_time_for_move(generate_moves(root_moves, GEN_ALL).count);
 
     pn_move = zero_move;
-    if (proof_chooses_moves() && !pondering) {
+    if (proof_chooses_moves() && !search_request.pondering) {
         proof_time_limit = proof_time_for_move();
         proof_choose_move();
         pos.ep_square = saved_ep;
@@ -310,15 +313,16 @@ Move think() {
     Move best;
     int32_t score = 0;
     int32_t summary_cs = 0;
-    long cpu_start = processor_ms();
+    long cpu_start = search_host.processor_ms();
     // Without a tree (no memory for its pool) and with the game going on,
     // the alpha-beta search still owes the move.
-    const bool proof_gave_none = proof_chooses_moves() && !pondering && !has_pn_move && game_result == RESULT_NONE;
-    if (proof_chooses_moves() && !analyzing && !proof_gave_none) {
+    const bool proof_gave_none = proof_chooses_moves() && !search_request.pondering && !has_pn_move &&
+                                 search_outcome.game_result == RESULT_NONE;
+    if (proof_chooses_moves() && !search_request.analyzing && !proof_gave_none) {
         best = pn_move;
     } else {
         clear_search_tables();
-        cpu_start = processor_ms();
+        cpu_start = search_host.processor_ms();
         const DeepeningResult r = iterative_deepening(root_moves, root_count, saved_ep);
         pos.ep_square = saved_ep;
         if (r.background_interrupted || r.no_legal_move) return zero_move;
@@ -329,28 +333,30 @@ Move think() {
     pos.ep_square = saved_ep;
 
     float cpu_seconds = 0;
-    if (!has_pn_move) cpu_seconds = static_cast<float>(processor_ms() - cpu_start) * 0.001f;
+    if (!has_pn_move) cpu_seconds = static_cast<float>(search_host.processor_ms() - cpu_start) * 0.001f;
 
-    if (moves_per_control != 0 && !pondering) {
+    if (moves_per_control != 0 && !search_request.pondering) {
         summary_cs = elapsed_cs();
         bank_time(static_cast<int64_t>(time_for_move) - summary_cs + increment_cs(increment));
     }
 
-    if (!pondering) record_proved_result(score);
+    if (!search_request.pondering) record_proved_result(score);
 
-    if (post_mode && xboard_mode && !pondering && game_result == RESULT_NONE && !has_pn_move) {
+    if (search_request.post_mode && search_request.xboard_mode && !search_request.pondering &&
+        search_outcome.game_result == RESULT_NONE && !has_pn_move) {
         if (score > MATE_REPORTED) announce_mate(score);
         if (cpu_seconds > 0 && variant != VARIANT_BUGHOUSE) whisper_summary(score, summary_cs, cpu_seconds);
     }
 
-    if (game_result == RESULT_NONE && last_depth >= 3 && !has_pn_move && !pondering && variant != VARIANT_BUGHOUSE)
+    if (search_outcome.game_result == RESULT_NONE && last_depth >= 3 && !has_pn_move && !search_request.pondering &&
+        variant != VARIANT_BUGHOUSE)
         learn_store(score, root_best_index, last_depth);
 
     if (variant == VARIANT_BUGHOUSE) {
         // A background search looks at the position from whoever is to
         // move, and a sit is already decided: only the engine's own think
         // decides to sit.
-        if (!pondering && sits_instead_of_moving(score)) return best;
+        if (!search_request.pondering && sits_instead_of_moving(score)) return best;
         if (held_book_move.target != 0) {
             print_book_move(held_book_move);
             bank_time(increment_cs(increment));
@@ -358,6 +364,14 @@ Move think() {
         }
     }
     return best;
+}
+
+}  // namespace
+
+SearchOutcome think(const SearchRequest& request, const SearchHost& host) {
+    begin_search(request, host);
+    search_outcome.move = run_think();
+    return search_outcome;
 }
 
 Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
@@ -370,7 +384,7 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
     bool first = true, no_moves = true;
 
     if (is_repetition()) {
-        game_result = RESULT_REPETITION;
+        search_outcome.game_result = RESULT_REPETITION;
         root_score = 0;
         pv_length[1] = 0;
         return zero_move;
@@ -384,10 +398,9 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    const int32_t count = gen_count;
+    const int32_t count = generate_moves(moves, GEN_ALL).count;
     order_moves(moves, scores, count, -1);
-    const bool show_first = post_mode || !xboard_mode;
+    const bool show_first = search_request.post_mode || !search_request.xboard_mode;
 
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
@@ -449,22 +462,22 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
             set_root_line(m);
             alpha = root_score = score;
             if (score >= beta) return best;
-            if (post_mode && iteration_depth >= 2) post_thinking(score);
+            if (search_request.post_mode && iteration_depth >= 2) post_thinking(score);
         }
         first = false;
     }
 
     if (no_moves) {
-        if (!pondering) {
+        if (!search_request.pondering) {
             if (variant == VARIANT_SUICIDE)
-                game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+                search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
             else if (in_check)
-                game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+                search_outcome.game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
             else
-                game_result = RESULT_STALEMATE;
+                search_outcome.game_result = RESULT_STALEMATE;
         }
-    } else if (!pondering && pos.fifty > 100) {
-        game_result = RESULT_FIFTY;
+    } else if (!search_request.pondering && pos.fifty > 100) {
+        search_outcome.game_result = RESULT_FIFTY;
         root_score = 0;
         pv_length[1] = 0;
         return zero_move;

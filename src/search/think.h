@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/movegen.h"
+#include "search/request.h"
 
 // Current iteration (1 to 40). Written by think; read by the searches, the
 // move ordering and the input poll.
@@ -19,8 +20,9 @@ extern int32_t root_fail;
 // Last iteration depth completed without a stop. Written by think.
 extern int32_t last_depth;
 
-// The move to play in the current position, or zero_move for none.
-Move think();
+// The move to play in the current position (zero_move for none), with
+// what the think found about the game.
+SearchOutcome think(const SearchRequest& request, const SearchHost& host);
 // The best root move of one search in the window; its score in root_score.
 Move search_root(int32_t alpha, int32_t beta, int32_t depth);
 

@@ -3,16 +3,25 @@
 #include <sys/time.h>
 
 #include <cmath>
+#include <ctime>
 
 #include "board/movegen.h"
 #include "board/position.h"
-#include "bughouse/partner.h"
-#include "shell/game.h"
+#include "search/request.h"
 
-int32_t time_left = 30000;
+namespace {
+
+// A new run plays 40 moves in 5 minutes.
+constexpr int32_t DEFAULT_TIME_LEFT = 30000;
+constexpr int32_t DEFAULT_MOVES_PER_CONTROL = 40;
+constexpr int32_t DEFAULT_BASE_MINUTES = 5;
+
+}  // namespace
+
+int32_t time_left = DEFAULT_TIME_LEFT;
 int32_t opp_time_left = 0;
-int32_t moves_per_control = 40;
-int32_t base_minutes = 5;
+int32_t moves_per_control = DEFAULT_MOVES_PER_CONTROL;
+int32_t base_minutes = DEFAULT_BASE_MINUTES;
 int32_t base_seconds = 0;
 int32_t increment = 0;
 int32_t fixed_time = 0;
@@ -21,10 +30,10 @@ int32_t time_for_move = 0;
 int32_t think_time_cap = 0;
 
 void reset_clock_settings() {
-    time_left = 30000;
+    time_left = DEFAULT_TIME_LEFT;
     opp_time_left = 0;
-    moves_per_control = 40;
-    base_minutes = 5;
+    moves_per_control = DEFAULT_MOVES_PER_CONTROL;
+    base_minutes = DEFAULT_BASE_MINUTES;
     base_seconds = 0;
     increment = 0;
     fixed_time = 0;
@@ -39,8 +48,10 @@ WallClock read_wall_clock() {
     return {static_cast<long>(now.tv_sec), static_cast<int32_t>(now.tv_usec / 1000)};
 }
 
+long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
+
 int32_t elapsed_cs() {
-    const WallClock now = read_wall_clock();
+    const WallClock now = search_host.wall_clock();
     return static_cast<int32_t>((now.seconds - search_start.seconds) * 100 + (now.millis - search_start.millis) / 10);
 }
 
@@ -56,7 +67,7 @@ double sudden_death_budget() {
     const double t = time_left, o = opp_time_left, inc = increment * 100.0;
     double divisor = 20;
     const double base_cs = (base_minutes * 60.0 + base_seconds) * 100.0;
-    if (((base_minutes < 6 && increment == 0) || t < 0.8 * base_cs) && xboard_mode) {
+    if (((base_minutes < 6 && increment == 0) || t < 0.8 * base_cs) && search_request.xboard_mode) {
         const double d = o - t;
         if (d > 0.2 * o)
             divisor = 40;
@@ -67,7 +78,7 @@ double sudden_death_budget() {
     }
     if (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) {
         divisor -= 10;
-    } else if (xboard_mode) {
+    } else if (search_request.xboard_mode) {
         const double d = t - o;
         if (d > 0.2 * t)
             divisor -= 10;
@@ -99,7 +110,7 @@ double control_budget() {
 
 // Bughouse moves are timed by the partnership, not the clock share: fixed
 // small budgets that shrink with the clock.
-double bughouse_budget() {
+double bughouse_budget(int32_t root_moves) {
     const int32_t t = time_left;
     if (increment != 0) {
         if (t >= 1000) return increment * 100.0;
@@ -119,7 +130,7 @@ double bughouse_budget() {
     else if (n < 40)
         budget = 60;
     else
-        budget = (gen_count / 10) * 10 + 40;
+        budget = (root_moves / 10) * 10 + 40;
     if (t < 200)
         budget = 10;
     else if (t < 300)
@@ -130,15 +141,15 @@ double bughouse_budget() {
         budget = 40;
     else if (t < 2000)
         budget = 50;
-    if (go_fast) budget /= 2;
+    if (search_request.go_fast) budget /= 2;
     return budget;
 }
 
 }  // namespace
 
-int32_t allocate_time() {
+int32_t allocate_time(int32_t root_moves) {
     double budget = moves_per_control == 0 ? sudden_death_budget() : control_budget();
-    if (variant == VARIANT_BUGHOUSE) budget = bughouse_budget();
+    if (variant == VARIANT_BUGHOUSE) budget = bughouse_budget(root_moves);
     if (std::isnan(budget)) return 0;
     if (budget >= 2147483647.0) return INT32_MAX;
     if (budget <= -2147483648.0) return INT32_MIN;

@@ -28,6 +28,9 @@ struct WallClock {
 
 WallClock read_wall_clock();
 
+// Processor time used so far, in milliseconds: the speed figures.
+long processor_ms();
+
 // Start of the running think (or proof). Written by think and "prove".
 extern WallClock search_start;
 
@@ -36,8 +39,9 @@ extern WallClock search_start;
 int32_t elapsed_cs();
 
 // Centiseconds for this move; may change time_bank. Pinned to the 32-bit
-// range, whatever the clock settings.
-int32_t allocate_time();
+// range, whatever the clock settings. Late in a bughouse game the budget
+// grows with the number of moves generated at the root.
+int32_t allocate_time(int32_t root_moves);
 
 // Adds a saving (or, negative, an overspend) to time_bank, taken 64 bits
 // wide and pinned to the 32-bit range: the settings may be anything a user

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "shell/game.h"
+#include "search/request.h"
 
 int32_t tt_size = 0;
 TTEntry* tt_depth_preferred = nullptr;
@@ -100,7 +100,7 @@ void tt_store(int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t 
     const uint32_t slot = slot_of_position();
     const int8_t d = depth_field(depth);
     // Background searches must not push the current think's results out.
-    TTEntry& e = (tt_depth_preferred[slot].depth > d || pondering) ? tt_always_replace[slot]
+    TTEntry& e = (tt_depth_preferred[slot].depth > d || search_request.pondering) ? tt_always_replace[slot]
                                                                      : tt_depth_preferred[slot];
     e.flags = side_bit() | (threat ? THREAT_BIT : 0u) |
               (static_cast<uint32_t>(bound_of(score, alpha, beta)) << TT_BOUND_SHIFT);
@@ -146,4 +146,15 @@ int32_t qhash_probe(int32_t* score, int32_t* best) {
     *best = e.best;
     *score = score_from_table(e.score);
     return static_cast<int32_t>((e.flags >> QHASH_BOUND_SHIFT) & 3u);
+}
+
+void tt_store_learned(const LearnedPosition& p) {
+    if (!tt_always_replace || tt_size <= 0) return;
+    TTEntry& e = tt_always_replace[p.hash % static_cast<uint32_t>(tt_size)];
+    e.depth = p.depth;
+    e.best = p.best;
+    e.flags = (static_cast<uint32_t>(TT_EXACT) << 2) | p.black;
+    e.key = p.hash;
+    e.hold_key = p.hold_hash;
+    e.score = p.score;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "book/learn.h"
+
 enum TTBound : int32_t {
     TT_SHALLOW = 0,
     TT_UPPER = 1,
@@ -66,6 +68,10 @@ void tt_store(int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t 
 // TT_MISS leaves the outputs alone; TT_SHALLOW delivers best and threat only;
 // a bound delivers the score too.
 int32_t tt_probe(int32_t depth, int32_t* score, int32_t* best, int32_t* threat);
+
+// A learned root result into the always-replace table, as an exact bound;
+// nothing without tables.
+void tt_store_learned(const LearnedPosition& p);
 
 // The same for the capture search's table, which has no depth.
 void qhash_store(int32_t score, int32_t alpha, int32_t beta, int32_t best);

@@ -6,18 +6,14 @@
 
 #include "eval/evaluate.h"
 #include "eval/params.h"
+#include "search/proof.h"
 #include "search/tt.h"
 #include "shell/game.h"
 
-int32_t ecache_size = 0;
-int32_t proof_node_limit = 0;
-float eval_scale = 1.0f;
-int32_t zh_hand_scaling = 1;
 int32_t drop_reduction_enabled = 1;
 int32_t drop_pruning_enabled = 0;
 int32_t book_learning_enabled = 0;
 int32_t futility_enabled = 1;
-int32_t config_read = 0;
 
 namespace {
 

@@ -4,18 +4,12 @@
 
 #include <cstdint>
 
-// Written by read_configuration; ecache_allocate also sets ecache_size to the
-// length it allocated.
-extern int32_t ecache_size;
-extern int32_t proof_node_limit;
-extern float eval_scale;
-extern int32_t zh_hand_scaling;
+// Written by read_configuration. The evaluation switches and the cache size
+// live with the evaluation, the proof node limit with the proof search.
 extern int32_t drop_reduction_enabled;
 extern int32_t drop_pruning_enabled;
 extern int32_t book_learning_enabled;
 extern int32_t futility_enabled;
-// 1 when "vadur.rc" was opened; only then are the evaluation tables scaled.
-extern int32_t config_read;
 
 // Reads "vadur.rc" from the working directory (built-in values without it),
 // builds the tropism maps, allocates the hash tables and the evaluation cache

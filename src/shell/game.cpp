@@ -17,6 +17,7 @@
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
+#include "shell/host.h"
 #include "shell/interpreter.h"
 #include "shell/poll.h"
 #include "shell/sit.h"
@@ -24,7 +25,6 @@
 int32_t xboard_mode = 0;
 int32_t post_mode = 0;
 int32_t ponder_enabled = 1;
-int32_t engine_side = 0;
 int32_t force_mode = 0;
 int32_t edit_mode = 0;
 int32_t edit_colour = 0;
@@ -32,19 +32,14 @@ int32_t show_diagram = 1;
 int32_t keep_tables = 0;
 int32_t analyzing = 0;
 int32_t pondering = 0;
-int32_t partner_sit = 0;
 int32_t game_result = RESULT_NONE;
 int32_t game_closed = 0;
 int32_t root_black = 0;
 int32_t perft_depth = 4;
 long think_start_clock = 0;
 long think_end_clock = 0;
-long own_rating = 2000;
-long opp_rating = 2000;
 int32_t has_partner = 0;
 char partner_name[INPUT_LINE_MAX + 1] = "";
-char book_line[INPUT_LINE_MAX + 1] = "";
-int32_t book_ply = 0;
 Move game_moves[MAX_GAME_MOVES];
 UndoRecord game_undo[MAX_GAME_MOVES];
 
@@ -118,23 +113,14 @@ const char* result_line(int32_t result) {
     }
 }
 
-void refresh_hash() {
-    pos.hash = compute_hash();
-    pos.hold_hash = HOLD_HASH_BASE;
-}
-
-void start_new_record() {
-    pos.move_number = 0;
-    pos.hash_history[0] = pos.hash;
-}
-
 int32_t set_up_from_fen(const char* text) {
     if (!fen_is_playable(text)) return 0;
-    set_board_from_fen(text);
+    set_up_board(text);
+    // A set-up position is out of the book and has no book move to learn.
+    book_ply = 50;
+    book_learn_hash = 0;
     root_black = pos.white_to_move ? 0 : 1;
     tt_clear();
-    refresh_hash();
-    start_new_record();
     game_closed = 0;
     return 1;
 }
@@ -146,8 +132,6 @@ void report_illegal_position(const char* text) {
     else
         std::printf("Illegal position: %s\n", text);
 }
-
-long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
 
 void print_game_diagram() {
     if (!show_diagram) return;
@@ -257,7 +241,7 @@ void play_engine_turn() {
     settle_extra_pawn();
     think_start_clock = processor_ms();
     think_time_cap = sit_think_cap();
-    const Move m = think();
+    const Move m = shell_think();
     think_time_cap = 0;
     think_end_clock = processor_ms();
     pos.ply = 0;
@@ -291,7 +275,7 @@ void run_background_think() {
     // background think must still give way to the line that arrives.
     const int32_t fast = go_fast;
     go_fast = 0;
-    think();
+    shell_think();
     go_fast = fast;
     think_time_cap = 0;
     pondering = 0;
@@ -314,5 +298,21 @@ void run_main_loop() {
         const uint32_t hold_hash_before = pos.hold_hash;
         handle_line(line);
         end_own_sit_if_holdings_changed(hold_hash_before);
+    }
+}
+
+void start_new_game() {
+    new_game();
+    game_result = RESULT_NONE;
+    game_phase = 0;
+    book_ply = 0;
+    book_learn_hash = 0;
+}
+
+void run_book_command() {
+    // The games were replayed on the board, each as a new game.
+    if (build_binary_book(read_input_line) > 0) {
+        game_result = RESULT_NONE;
+        game_phase = 0;
     }
 }

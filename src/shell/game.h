@@ -7,17 +7,11 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
-
-enum GameResult : int32_t {
-    RESULT_NONE = 0,
-    RESULT_STALEMATE = 1,
-    RESULT_BLACK_WINS = 2,
-    RESULT_WHITE_WINS = 3,
-    RESULT_FIFTY = 4,
-    RESULT_REPETITION = 5,
-    // Not one of the rules: the game record is full, announced as a draw.
-    RESULT_RECORD_FULL = 6,
-};
+#include "board/setup.h"
+#include "book/binbook.h"
+#include "book/textbook.h"
+#include "bughouse/partner.h"
+#include "search/request.h"
 
 // Longest input line kept (LINE_MAX is taken by the C library).
 constexpr int INPUT_LINE_MAX = 255;
@@ -25,7 +19,6 @@ constexpr int INPUT_LINE_MAX = 255;
 extern int32_t xboard_mode;
 extern int32_t post_mode;
 extern int32_t ponder_enabled;
-extern int32_t engine_side;  // 1 White, 0 Black
 extern int32_t force_mode;
 extern int32_t edit_mode;
 extern int32_t edit_colour;  // 0 White, 1 Black
@@ -33,7 +26,6 @@ extern int32_t show_diagram;
 extern int32_t keep_tables;
 extern int32_t analyzing;
 extern int32_t pondering;
-extern int32_t partner_sit;
 extern int32_t game_result;
 // 1 once the interface has announced the game's result ("result"): nothing
 // thinks until a new game, a set-up, a move or "go" makes the game live again.
@@ -42,15 +34,10 @@ extern int32_t root_black;
 extern int32_t perft_depth;
 extern long think_start_clock;  // processor milliseconds around the last think
 extern long think_end_clock;
-extern long own_rating;
-extern long opp_rating;
 extern int32_t has_partner;
 extern char partner_name[INPUT_LINE_MAX + 1];
 
-// The game's moves as coordinate texts without separators (the first 40
-// half-moves at most) and the number of half-moves counted into it.
-extern char book_line[INPUT_LINE_MAX + 1];
-extern int32_t book_ply;
+static_assert(GAME_LINE_SIZE == INPUT_LINE_MAX + 1, "the book line holds one input line");
 
 // The game since the last set-up: move i and the undo record taken right
 // after it was made.
@@ -73,9 +60,12 @@ int32_t game_record_full();
 void take_back_move();
 const char* result_line(int32_t result);
 
-// The recurring steps of set-up commands.
-void refresh_hash();       // hash from scratch, holdings key reset
-void start_new_record();   // empty game record from the current position
+// The start position as a new game: result, phase, book line and the book
+// position to learn from cleared with it.
+void start_new_game();
+
+// The "book" command: the binary book built from answers on standard input.
+void run_book_command();
 
 // A position from its Forsyth-Edwards text as a new game record: side,
 // tables cleared, keys refreshed. The text books are not consulted again.
@@ -84,9 +74,6 @@ int32_t set_up_from_fen(const char* text);
 
 // The refusal of a set-up text, in the form of the current mode.
 void report_illegal_position(const char* text);
-
-// Processor time used so far, in milliseconds.
-long processor_ms();
 
 // The first eight statistics lines of the last think: nodes, speed, cache,
 // tables, null moves, delta pruning, extensions, move ordering.

@@ -26,7 +26,9 @@
 #include "search/tt.h"
 #include "shell/config.h"
 #include "shell/game.h"
+#include "shell/host.h"
 #include "shell/licence.h"
+#include "shell/suite.h"
 
 namespace {
 
@@ -47,17 +49,15 @@ void enter_user_move(const char* typed) {
 }
 
 void start_crazyhouse_rules() {
-    select_piece_values(piece_value_crazyhouse);
-    variant = VARIANT_BUGHOUSE;
-    new_game();
+    select_variant(VARIANT_BUGHOUSE);
+    start_new_game();
     refresh_hash();
 }
 
 // The variant's rules, values and book; the caller refreshes the keys and
 // clears the tables.
-void select_variant(Variant v, const int32_t* values) {
-    variant = v;
-    select_piece_values(values);
+void select_variant_rules(Variant v) {
+    select_variant(v);
     load_text_book();
 }
 
@@ -65,9 +65,8 @@ void select_variant(Variant v, const int32_t* values) {
 // game it starts is normal chess until a "variant" line says otherwise.
 void start_interface_rules() {
     const bool changed = variant != VARIANT_NORMAL;
-    select_piece_values(piece_value_normal);
-    variant = VARIANT_NORMAL;
-    new_game();
+    select_variant(VARIANT_NORMAL);
+    start_new_game();
     refresh_hash();
     if (!keep_tables) tt_clear();
     // Kept tables keep their book too, unless it is another variant's.
@@ -82,7 +81,7 @@ void start_game_as_black() {
     engine_side = 0;
     start_new_record();
     book_learn_hash = 0;
-    own_rating = opp_rating = 2000;
+    own_rating = opp_rating = DEFAULT_RATING;
 }
 
 void command_new() {
@@ -90,10 +89,10 @@ void command_new() {
     game_closed = 0;
     if (analyzing) {
         if (xboard_mode && variant != VARIANT_NORMAL) {
-            select_variant(VARIANT_NORMAL, piece_value_normal);
+            select_variant_rules(VARIANT_NORMAL);
             tt_clear();
         }
-        new_game();
+        start_new_game();
         refresh_hash();
         start_new_record();
         return;
@@ -130,8 +129,7 @@ void command_xboard() {
     std::printf("\n");
     std::printf("tellics set f5 crazyhouse\n");
     // Interfaces that never send "new" (nor a variant) play normal chess.
-    select_variant(VARIANT_NORMAL, piece_value_normal);
-    captures_only = 0;
+    select_variant_rules(VARIANT_NORMAL);
     refresh_hash();
     tt_clear();
 }
@@ -140,20 +138,16 @@ void command_variant(const char* line) {
     struct Name {
         const char* name;
         Variant variant;
-        const int32_t* values;
     };
     static const Name names[] = {
-        {"normal", VARIANT_NORMAL, piece_value_normal},         {"crazyhouse", VARIANT_CRAZYHOUSE, piece_value_crazyhouse},
-        {"bughouse", VARIANT_BUGHOUSE, piece_value_crazyhouse}, {"suicide", VARIANT_SUICIDE, piece_value_suicide},
-        {"giveaway", VARIANT_SUICIDE, piece_value_suicide},     {"losers", VARIANT_LOSERS, piece_value_suicide},
+        {"normal", VARIANT_NORMAL},     {"crazyhouse", VARIANT_CRAZYHOUSE}, {"bughouse", VARIANT_BUGHOUSE},
+        {"suicide", VARIANT_SUICIDE},   {"giveaway", VARIANT_SUICIDE},      {"losers", VARIANT_LOSERS},
     };
     for (const Name& n : names) {
         if (!std::strstr(line, n.name)) continue;
-        select_variant(n.variant, n.values);
+        select_variant_rules(n.variant);
         break;
     }
-    // Suicide generation leaves the captures-only mode set behind it.
-    captures_only = 0;
     refresh_hash();
     tt_clear();
 }
@@ -201,8 +195,8 @@ void command_st(const char* line) {
 
 void command_rating(const char* line) {
     std::sscanf(text_from(line, 7), "%ld %ld", &own_rating, &opp_rating);
-    if (own_rating == 0) own_rating = 2000;
-    if (opp_rating == 0) opp_rating = 2000;
+    if (own_rating == 0) own_rating = DEFAULT_RATING;
+    if (opp_rating == 0) opp_rating = DEFAULT_RATING;
 }
 
 void command_undo() {
@@ -430,7 +424,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "ptell")) handle_ptell(line);
     else if (has_prefix(line, "test")) run_epd_test();
     else if (has_prefix(line, "st")) command_st(line);
-    else if (has_prefix(line, "book")) build_binary_book();
+    else if (has_prefix(line, "book")) run_book_command();
     else if (has_prefix(line, "speed")) speed_test();
     else if (has_prefix(line, "result")) command_result(line);
     else if (has_prefix(line, "prove")) run_prove_command();
@@ -451,13 +445,6 @@ bool handle_late_command(const char* line) {
 }
 
 }  // namespace
-
-bool has_prefix(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
-
-const char* text_from(const char* line, size_t column) {
-    const size_t length = std::strlen(line);
-    return column <= length ? line + column : line + length;
-}
 
 void handle_line(const char* typed) {
     if (!edit_mode && looks_like_move(typed)) {

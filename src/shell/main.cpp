@@ -24,10 +24,9 @@ void print_banner() {
     std::printf("\n");
 }
 
+// What start-up resets beyond the initialisers of the state, which hold the
+// other defaults (ratings, diagram, pondering, perft depth).
 void set_defaults() {
-    own_rating = opp_rating = 2000;
-    show_diagram = 1;
-    ponder_enabled = 1;
     std::memset(game_moves, 0, sizeof game_moves);
     std::memset(game_undo, 0, sizeof game_undo);
     pos.hold_hash = HOLD_HASH_BASE;
@@ -48,15 +47,13 @@ void start_up() {
     // message at once, start-up messages included.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
-    perft_depth = 4;
     read_configuration();
     init_zobrist();
-    variant = VARIANT_BUGHOUSE;
-    select_piece_values(piece_value_crazyhouse);
+    select_variant(VARIANT_BUGHOUSE);
     if (!load_text_book()) std::printf("No .OPN opening book found.\n");
     open_learn_files();
     print_banner();
-    new_game();
+    start_new_game();
     pos.hash = compute_hash();
     tt_clear();
     set_defaults();

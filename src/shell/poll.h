@@ -1,4 +1,4 @@
-// The test for waiting input made from inside a search.
+// The test for waiting input: the shell's host hands it to the searches.
 #pragma once
 
 #include <cstdint>

@@ -52,10 +52,10 @@ TEST_P(AllowedMoves, CapturesOnlyWhenOneIsLegal) {
     const AllowedCase& c = GetParam();
     setup_board(c.variant, c.fen);
     Move list[MOVE_LIST_SIZE];
-    generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(list);
     std::string got;
     char text[COORD_TEXT_SIZE];
-    for (int i = 0; i < gen_count; ++i) {
+    for (int i = 0; i < n; ++i) {
         move_to_coord(list[i], text);
         if (!got.empty()) got += ' ';
         got += text;

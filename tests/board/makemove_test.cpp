@@ -46,8 +46,7 @@ struct Walk {
 
 void walk(Walk& w, int depth, const std::string& line) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     char text[COORD_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {
         move_to_coord(list[i], text);

@@ -29,9 +29,9 @@ std::string joined(const std::vector<std::string>& list) {
 bool is_drop(const std::string& move) { return move.size() > 1 && move[1] == '@'; }
 
 // The generated moves that start with `origin` ("" for all, "@" for drops).
-std::string moves_from(const char* origin) {
+std::string moves_from(const char* origin, GenMode mode = GEN_ALL) {
     std::vector<std::string> picked;
-    for (const std::string& m : words(generated_moves_text())) {
+    for (const std::string& m : words(generated_moves_text(mode))) {
         const bool keep = *origin == '\0' || (*origin == '@' ? is_drop(m) : m.rfind(origin, 0) == 0);
         if (keep) picked.push_back(m);
     }
@@ -119,16 +119,12 @@ const OrderCase order_cases[] = {
      "e1f2 e1d2 e1e2 e1f1 e1d1 e1g1 e1c1"},
 };
 
-class MoveGenOrder : public ::testing::TestWithParam<OrderCase> {
-protected:
-    void TearDown() override { captures_only = 0; }
-};
+class MoveGenOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(MoveGenOrder, ListsMovesInFixedOrder) {
     const OrderCase& c = GetParam();
     setup_board(c.board);
-    captures_only = c.captures_only;
-    EXPECT_EQ(moves_from(c.origin), c.expected);
+    EXPECT_EQ(moves_from(c.origin, c.captures_only ? GEN_CAPTURES : GEN_ALL), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, MoveGenOrder, ::testing::ValuesIn(order_cases),
@@ -177,10 +173,10 @@ TEST_P(MoveListCapacity, LongListsFitTheList) {
     static Move list[MOVE_LIST_SIZE + guard];
     const Move sentinel{-1, -1, -1, -1, -1, -1};
     for (Move& m : list) m = sentinel;
-    generate_moves(list);
-    EXPECT_EQ(king_capture, 0);
-    EXPECT_GT(gen_count, c.more_than);
-    EXPECT_LT(gen_count, MOVE_LIST_SIZE);
+    const GenResult gen = generate_moves(list, GEN_ALL);
+    EXPECT_EQ(gen.king_capture, 0);
+    EXPECT_GT(gen.count, c.more_than);
+    EXPECT_LT(gen.count, MOVE_LIST_SIZE);
     for (int i = MOVE_LIST_SIZE; i < MOVE_LIST_SIZE + guard; ++i)
         ASSERT_TRUE(same_move(list[i], sentinel)) << "written past the list at " << i;
 }

@@ -187,8 +187,9 @@ constexpr const char* sixty_pieces =
 // Whether the side to move has a drop; a list cut short by a king capture
 // would say no for the wrong reason.
 bool any_drop() {
-    const bool found = generated_moves_text().find('@') != std::string::npos;
-    EXPECT_EQ(king_capture, 0);
+    GenResult gen{};
+    const bool found = generated_moves_text(GEN_ALL, &gen).find('@') != std::string::npos;
+    EXPECT_EQ(gen.king_capture, 0);
     return found;
 }
 

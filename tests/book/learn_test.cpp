@@ -100,7 +100,7 @@ TEST_F(Learn, FileThatCannotBeCreatedLeavesLearningOff) {
     std::snprintf(line, sizeof line, "Learning score: 10  best: 1  depth:5  hash: %X\n", pos.hash);
     ::testing::internal::CaptureStdout();
     learn_store(10, 1, 5);
-    learn_load();
+    learn_load(tt_store_learned);
     EXPECT_EQ(line, ::testing::internal::GetCapturedStdout());
     EXPECT_EQ(0u, slot_of_position().key);
 }
@@ -204,7 +204,7 @@ TEST_F(Learn, LoadWritesExactEntriesWithSignExtendedDepth) {
         store(-321, 7, c.depth);
         tt_clear();
         tt_always_replace[pos.hash % static_cast<uint32_t>(tt_size)] = TTEntry{99, 99, 0xFFu, 1, 2, 3};
-        learn_load();
+        learn_load(tt_store_learned);
         const TTEntry& e = slot_of_position();
         EXPECT_EQ(c.loaded, e.depth) << c.depth;
         EXPECT_EQ(7, e.best);
@@ -224,7 +224,7 @@ TEST_F(Learn, LoadStopsAtTheEndOfTheFile) {
     f.replace(0, 4, le32(40));
     dir.write("standard.lrn", f);
     open_quietly();
-    learn_load();
+    learn_load(tt_store_learned);
     EXPECT_EQ(pos.hash, slot_of_position().key);
     EXPECT_EQ(5, slot_of_position().score);
 }
@@ -237,7 +237,7 @@ TEST_F(Learn, DamagedCountLoadsNothing) {
     f.replace(0, 4, le32(0x7FFFFFFFu));
     dir.write("standard.lrn", f);
     open_quietly();
-    learn_load();
+    learn_load(tt_store_learned);
     EXPECT_EQ(0u, slot_of_position().key);
 }
 
@@ -245,7 +245,7 @@ TEST_F(Learn, LoadWithoutTableDoesNothing) {
     open_quietly();
     store(5, 2, 8);
     tt_release();
-    learn_load();  // must neither divide by the zero size nor write through null
+    learn_load(tt_store_learned);  // must neither divide by the zero size nor write through null
 }
 
 TEST_F(Learn, VariantFamiliesShareOrSkipFiles) {
@@ -276,7 +276,7 @@ TEST_F(Learn, CrazyhouseStoresAreLoadedInBughouseButNotInLosers) {
     for (const Variant v : {VARIANT_LOSERS, VARIANT_BUGHOUSE}) {
         tt_clear();
         variant = v;
-        learn_load();
+        learn_load(tt_store_learned);
         EXPECT_EQ(v == VARIANT_BUGHOUSE ? 42 : 0, slot_of_position().score) << v;
     }
 }
@@ -286,7 +286,7 @@ TEST_F(Learn, CrazyhouseStoresAreLoadedInBughouseButNotInLosers) {
 TEST_F(Learn, ZeroBlockIsNotLoaded) {
     dir.write("standard.lrn", header(2, 2) + std::string(2 * LEARN_RECORD_SIZE, '\0'));
     open_quietly();
-    learn_load();
+    learn_load(tt_store_learned);
     const TTEntry& zero_slot = tt_always_replace[0];
     EXPECT_EQ(0u, zero_slot.flags);
     EXPECT_EQ(0, zero_slot.depth);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "board/notation.h"
-#include "shell/game.h"
 #include "support/board_setup.h"
 #include "support/temp_dir.h"
 

@@ -9,8 +9,8 @@
 
 #include "board/makemove.h"
 #include "eval/evaluate.h"
-#include "shell/config.h"
 #include "eval/params.h"
+#include "shell/config.h"
 #include "support/board_setup.h"
 #include "support/temp_dir.h"
 

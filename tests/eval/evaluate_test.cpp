@@ -48,7 +48,7 @@ TEST(GamePhase, CountsPiecesPastTheHolesOfCapturesInTheSearch) {
     // later slots, which must still count.
     setup_board(VARIANT_NORMAL, "r3kb2/pppp4/8/8/8/1n6/PPPP4/R1B1K2Q w - - 0 1");
     static Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    generate_moves(list, GEN_ALL);
     int i = 0;
     while (list[i].from != square_at(1, 2) || list[i].target != square_at(2, 3)) ++i;
     pos.ply = 0;

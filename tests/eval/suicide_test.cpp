@@ -7,7 +7,7 @@
 
 #include "board/makemove.h"
 #include "eval/evaluate.h"
-#include "shell/config.h"
+#include "eval/evaluate.h"
 #include "support/board_setup.h"
 
 namespace {

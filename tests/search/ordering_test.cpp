@@ -29,10 +29,10 @@ protected:
     static int32_t score_of(const char* text, int32_t best_text_index = -1) {
         Move list[MOVE_LIST_SIZE];
         int32_t scores[MOVE_LIST_SIZE];
-        generate_moves(list);
-        order_moves(list, scores, gen_count, best_text_index);
+        const int32_t n = generate_moves(list, GEN_ALL).count;
+        order_moves(list, scores, n, best_text_index);
         const Move m = find_move(text);
-        for (int i = 0; i < gen_count; ++i)
+        for (int i = 0; i < n; ++i)
             if (same_move(list[i], m)) return scores[i];
         ADD_FAILURE() << text;
         return 0;
@@ -40,9 +40,9 @@ protected:
 
     static int32_t index_of(const char* text) {
         Move list[MOVE_LIST_SIZE];
-        generate_moves(list);
+        const int32_t n = generate_moves(list, GEN_ALL).count;
         const Move m = find_move(text);
-        for (int i = 0; i < gen_count; ++i)
+        for (int i = 0; i < n; ++i)
             if (same_move(list[i], m)) return i;
         return -1;
     }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +11,9 @@
 #include "board/position.h"
 #include "board/values.h"
 #include "search/proof.h"
-#include "shell/config.h"
-#include "shell/game.h"
-#include "shell/poll.h"
 #include "board/position_check.h"
 #include "support/board_setup.h"
+#include "support/fake_host.h"
 
 namespace {
 
@@ -32,10 +28,8 @@ const char* const LOSERS_LONG_WIN = "k7/p7/P7/8/8/8/7p/K6R w - - 0 1";
 class ProofSearch : public testing::Test {
 protected:
     void SetUp() override {
-        xboard_mode = 0;
-        post_mode = 0;
-        pondering = 0;
-        game_result = RESULT_NONE;
+        request = SearchRequest{};
+        fake_input_waiting = 0;
         forced_win_announced = 0;
         proof_node_limit = 200000;
         proof_time_limit = 100000;
@@ -44,40 +38,23 @@ protected:
     // Runs the search on a fresh position and returns what it printed.
     std::string prove(Variant v, const char* fen, const char* holding = "") {
         setup_board(v, fen, holding);
+        // The search alone, its pool at the configured floor; the prove
+        // command's sizing from the time is prove_with's.
+        begin_search(request, fake_host);
         testing::internal::CaptureStdout();
         proof_search();
+        outcome = search_outcome;
         return testing::internal::GetCapturedStdout();
     }
+
+    SearchRequest request{};
+    SearchOutcome outcome{};
 
     static std::string coord(const Move& m) {
         char text[COORD_TEXT_SIZE];
         move_to_coord(m, text);
         return text;
     }
-};
-
-// Puts `text` on standard input for the lifetime of the object.
-class StdinFeed {
-public:
-    explicit StdinFeed(const char* text) {
-        std::setvbuf(stdin, nullptr, _IONBF, 0);
-        saved_ = dup(0);
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        EXPECT_EQ(write(fds[1], text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
-        close(fds[1]);
-        dup2(fds[0], 0);
-        close(fds[0]);
-        std::clearerr(stdin);
-    }
-    ~StdinFeed() {
-        dup2(saved_, 0);
-        close(saved_);
-        std::clearerr(stdin);
-    }
-
-private:
-    int saved_;
 };
 
 TEST_F(ProofSearch, MateInOneIsProvedInOneIteration) {
@@ -106,13 +83,13 @@ TEST_F(ProofSearch, MateInOneIsProvedInOneIteration) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
-        xboard_mode = c.xboard;
-        post_mode = c.post;
+        request.xboard_mode = c.xboard;
+        request.post_mode = c.post;
         forced_win_announced = c.already_announced;
         EXPECT_EQ(prove(VARIANT_NORMAL, SCHOLARS_MATE), c.output);
         EXPECT_EQ(coord(pn_move), "h5f7");
         EXPECT_EQ(forced_win_announced, c.xboard);
-        EXPECT_EQ(game_result, RESULT_NONE);
+        EXPECT_EQ(outcome.game_result, RESULT_NONE);
     }
 }
 
@@ -137,12 +114,11 @@ TEST_F(ProofSearch, RootWonByTheVariantsRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        game_result = RESULT_NONE;
         const std::string out = prove(c.variant, c.fen);
         const std::string announced = c.result == RESULT_WHITE_WINS ? "1-0 {White mates}" : "0-1 {Black mates}";
         EXPECT_EQ(out, "P: 0 D: 100000000 N: 1 S: 0 Mem: 0.00M Iters: " + std::to_string(c.iterations) +
                            "\nThis position is WON.\nPV: \n" + announced + "\n\n");
-        EXPECT_EQ(game_result, c.result);
+        EXPECT_EQ(outcome.game_result, c.result);
         EXPECT_TRUE(same_move(pn_move, zero_move));
     }
 }
@@ -160,10 +136,9 @@ TEST_F(ProofSearch, LostRootPrintsNothingAndRecordsTheOpponentsWin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        game_result = RESULT_NONE;
         pn_move = Move{SQ_A1, SQ_B1, PC_EMPTY, 0, 0, 0};
         EXPECT_EQ(prove(c.variant, c.fen), "");
-        EXPECT_EQ(game_result, c.result);
+        EXPECT_EQ(outcome.game_result, c.result);
         EXPECT_TRUE(same_move(pn_move, zero_move));
     }
 }
@@ -173,7 +148,7 @@ TEST_F(ProofSearch, ForcedCaptureIntoALossIsDisproved) {
     EXPECT_EQ(prove(VARIANT_SUICIDE, "8/8/8/8/8/1p6/P7/8 w - - 0 1"),
               "P: 100000000 D: 0 N: 2 S: 1 Mem: 0.00M Iters: 1\nThis position is LOST.\n");
     EXPECT_EQ(coord(pn_move), "a2b3");
-    EXPECT_EQ(game_result, RESULT_NONE);
+    EXPECT_EQ(outcome.game_result, RESULT_NONE);
 }
 
 TEST_F(ProofSearch, StalematingLineNeitherProvesNorDisproves) {
@@ -195,7 +170,7 @@ TEST_F(ProofSearch, RepetitionOnThePathCountsAsDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key_ply);
         setup_board(VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-        root_black = 0;
+        search_outcome.root_black = 0;
         pos.ply = 7;
         for (uint32_t& key : pn_path_hash) key = 0;
         pn_path_hash[c.key_ply] = pos.hash;
@@ -248,7 +223,6 @@ TEST_F(ProofSearch, PositionIsUnchangedAfterwards) {
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(same_position(pos, before));
         EXPECT_EQ(pos.ep_square, ep);
-        EXPECT_EQ(captures_only, 0);
         EXPECT_EQ(pn_pool, nullptr);
         EXPECT_EQ(pn_pool_used, 0);
         EXPECT_GT(pn_iterations, 0);
@@ -265,27 +239,18 @@ TEST_F(ProofSearch, NodeLimitBelowTheMarginIsRaised) {
 }
 
 TEST_F(ProofSearch, WaitingInputEndsTheSearchAtTheFirstCheck) {
-    xboard_mode = 1;
-    StdinFeed feed("e7e6\n");
-    setup_board(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
-    if (!input_pending()) GTEST_SKIP() << "the input poll does not report waiting lines yet";
-    testing::internal::CaptureStdout();
-    proof_search();
-    testing::internal::GetCapturedStdout();
+    request.xboard_mode = 1;
+    fake_input_waiting = 1;
+    prove(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
     EXPECT_EQ(pn_iterations, 128);
-    char line[INPUT_LINE_MAX + 1];
-    ASSERT_TRUE(read_input_line(line));
-    EXPECT_STREQ(line, "e7e6");  // left whole for the main loop
+    EXPECT_GT(fake_polls, 0);
 }
 
-TEST_F(ProofSearch, ProveCommandTakesSecondsFromTheLine) {
-    StdinFeed feed(" 3 seconds\n");
-    setup_board(VARIANT_NORMAL, SCHOLARS_MATE);
-    testing::internal::CaptureStdout();
-    run_prove_command();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(proof_time_limit, 300);
-    EXPECT_EQ(out.rfind("\nMax time to search (s): \nP: 0 D: 100000000 ", 0), 0u) << out;
+TEST_F(ProofSearch, OutcomeCarriesTheColourOfTheRoot) {
+    for (const char* fen : {"8/8/8/8/8/1p6/P7/8 w - - 0 1", "8/8/8/8/8/1p6/P7/8 b - - 0 1"}) {
+        prove(VARIANT_SUICIDE, fen);
+        EXPECT_EQ(outcome.root_black, pos.white_to_move ? 0 : 1) << fen;
+    }
 }
 
 // The pool is the time's worth of tree at the measured rate, a quarter
@@ -337,13 +302,13 @@ protected:
         pn_fill_rate = saved_rate_;
         memory_budget_mb = DEFAULT_MEMORY_MB;
     }
-    // The pool the prove command allocates for a typed time limit.
-    size_t prove_with(const char* typed, const char* fen) {
-        StdinFeed feed(typed);
+    // The pool the prove command's search allocates for its time limit.
+    size_t prove_with(int32_t seconds, const char* fen) {
         setup_board(VARIANT_NORMAL, fen);
+        proof_time_limit = seconds * 100;
         allocation_count = 0;
         testing::internal::CaptureStdout();
-        run_prove_command();
+        prove_position(request, fake_host);
         testing::internal::GetCapturedStdout();
         return allocation_count ? allocations[0] : 0;
     }
@@ -351,13 +316,13 @@ protected:
 };
 
 TEST_F(ProofPool, ProveSizesThePoolFromTheTypedTime) {
-    const size_t quick = prove_with("1\n", SCHOLARS_MATE);
-    const size_t slow = prove_with("30\n", SCHOLARS_MATE);
+    const size_t quick = prove_with(1, SCHOLARS_MATE);
+    const size_t slow = prove_with(30, SCHOLARS_MATE);
     EXPECT_EQ(quick, static_cast<size_t>(44 + 44 * pn_pool_nodes(100, 200000, 1024 * 1048576LL, 200000)));
     EXPECT_GT(slow, quick);
     // The memory budget caps it; the configured limit is the floor.
     memory_budget_mb = 1;
-    EXPECT_EQ(prove_with("30\n", SCHOLARS_MATE), static_cast<size_t>(44 + 44 * 200000));
+    EXPECT_EQ(prove_with(30, SCHOLARS_MATE), static_cast<size_t>(44 + 44 * 200000));
 }
 
 TEST_F(ProofPool, RefusedPoolIsHalvedUntilGranted) {

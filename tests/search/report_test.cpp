@@ -15,7 +15,9 @@
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
+#include "search/request.h"
 #include "support/board_setup.h"
+#include "support/fake_host.h"
 
 namespace {
 
@@ -39,12 +41,16 @@ protected:
         pos.ply = 1;
         iteration_depth = 7;
         nodes = 56789;
-        const WallClock now = read_wall_clock();
-        search_start = {now.seconds - 12, now.millis};
+        // Twelve seconds into the search, whatever the test costs.
+        fake_now = {1000012, 345};
+        search_start = {1000000, 345};
+        begin_search(SearchRequest{}, fake_host);
         pv_length[1] = 1;
     }
     void TearDown() override {
         tt_release();
+        begin_search(SearchRequest{}, quiet_host);
+        fake_now = {0, 0};
         pos.ply = 0;
         nodes = qnodes = 0;
         iteration_depth = 1;
@@ -54,9 +60,9 @@ protected:
 
     static int32_t index_of(const char* text) {
         Move list[MOVE_LIST_SIZE];
-        generate_moves(list);
+        const int32_t n = generate_moves(list, GEN_ALL).count;
         const Move m = find_move(text);
-        for (int32_t i = 0; i < gen_count; ++i)
+        for (int32_t i = 0; i < n; ++i)
             if (same_move(list[i], m)) return i;
         return -1;
     }
@@ -89,12 +95,6 @@ protected:
         pv_length[1] = col;
     }
 
-    // The elapsed time may tick once while the line is printed.
-    static std::string steady(std::string out) {
-        const std::size_t at = out.find("  1201 ");
-        if (at != std::string::npos) out.replace(at, 7, "  1200 ");
-        return out;
-    }
 };
 
 struct LineCase {
@@ -136,7 +136,7 @@ TEST_P(ThinkingLine, NumbersLineAndContinuation) {
     const int32_t ply = pos.ply;
     testing::internal::CaptureStdout();
     post_thinking(-35);
-    EXPECT_EQ(steady(testing::internal::GetCapturedStdout()), c.expected);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
     EXPECT_EQ(pos.hash, hash);
     EXPECT_EQ(pos.ply, ply);
     if (c.first_made) unmake_move(&first, 0);
@@ -153,7 +153,7 @@ TEST_F(ReportTest, LineEndingInMateShowsNoTableMove) {
     set_line({"a1a8"});
     testing::internal::CaptureStdout();
     post_thinking(999998);
-    EXPECT_EQ(steady(testing::internal::GetCapturedStdout()), " 7  999998  1200    56789  Ra8# \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " 7  999998  1200    56789  Ra8# \n");
 }
 
 TEST_F(ReportTest, LongestLineShowsNoContinuation) {
@@ -175,13 +175,13 @@ TEST_F(ReportTest, LongestLineShowsNoContinuation) {
 
 TEST_F(ReportTest, RootNoteNamesTheMadeMoveAndLeavesItMade) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    generate_moves(list, GEN_ALL);
     const int32_t i = index_of("g1f3");
     make_move(list, i);
     const uint32_t hash = pos.hash;
     testing::internal::CaptureStdout();
     print_root_note(25, list, i, "!!");
-    EXPECT_EQ(steady(testing::internal::GetCapturedStdout()), " 7      25  1200    56789  Nf3 !!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " 7      25  1200    56789  Nf3 !!\n");
     EXPECT_EQ(pos.hash, hash);
     unmake_move(list, i);
 }

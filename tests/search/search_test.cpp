@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -11,46 +12,34 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position_check.h"
-#include "bughouse/partner.h"
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
-#include "shell/config.h"
-#include "shell/game.h"
+#include "search/request.h"
 #include "support/board_setup.h"
+#include "support/fake_host.h"
 
 namespace {
 
 constexpr int32_t FULL_ALPHA = -MATE_SCORE - 1;
 constexpr int32_t FULL_BETA = MATE_SCORE + 1;
 
-struct Saved {
-    int32_t futility, reduction, pruning, fast;
-};
-
 class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tt_allocate(65537));
         ASSERT_TRUE(ecache_allocate(4099));
-        saved_ = {futility_enabled, drop_reduction_enabled, drop_pruning_enabled, go_fast};
-        futility_enabled = 1;
-        drop_reduction_enabled = 1;
-        drop_pruning_enabled = 0;
-        // Whatever the test runner leaves on standard input must not stop a search.
-        go_fast = 1;
-        pondering = 0;
+        // A search called directly runs on the installed request and host.
+        begin_search(SearchRequest{}, fake_host);
+        fake_input_waiting = 0;
         time_for_move = 1000000;
         search_start = read_wall_clock();
     }
     void TearDown() override {
-        futility_enabled = saved_.futility;
-        drop_reduction_enabled = saved_.reduction;
-        drop_pruning_enabled = saved_.pruning;
-        go_fast = saved_.fast;
+        begin_search(SearchRequest{}, quiet_host);
         tt_release();
         ecache_release();
         iteration_depth = 1;
@@ -83,8 +72,7 @@ protected:
     // Checkmate of the side to move: in check with no legal move.
     static bool side_to_move_mated() {
         Move list[MOVE_LIST_SIZE];
-        generate_moves(list);
-        const int32_t n = gen_count;
+        const int32_t n = generate_moves(list, GEN_ALL).count;
         for (int i = 0; i < n; ++i) {
             make_move(list, i);
             const bool legal = last_move_legal(list, i);
@@ -101,9 +89,6 @@ protected:
         std::copy(before.hash_history + keep, before.hash_history + HASH_HISTORY_SIZE, after.hash_history + keep);
         return same_position(before, after);
     }
-
-private:
-    Saved saved_{};
 };
 
 TEST_F(SearchTest, FindsMatesAtSmallDepths) {
@@ -235,7 +220,7 @@ TEST_F(SearchTest, FutilitySkipsQuietMovesButSearchesWinningCapture) {
     for (int32_t on : {1, 0}) {
         start(VARIANT_NORMAL, fen, "", 2);
         game_phase = PHASE_MIDDLEGAME;
-        futility_enabled = on;
+        search_request.switches.futility = on;
         // The capture raises alpha without a cut, so the quiet moves follow it.
         const int32_t score = search(-150, 500, 1, 0);
         EXPECT_GT(score, -150) << "futility " << on;
@@ -282,11 +267,10 @@ TEST_F(SearchTest, PositionUnchangedAfterSearchInEveryVariant) {
     };
     for (const BoardCase& c : cases) {
         start(c.variant, c.fen, c.holding, 3);
-        drop_pruning_enabled = 1;
+        search_request.switches.drop_pruning = 1;
         const Position before = pos;
         search(FULL_ALPHA, FULL_BETA, 3, 0);
         EXPECT_TRUE(unchanged_since(before)) << c.fen;
-        EXPECT_EQ(captures_only, c.variant == VARIANT_SUICIDE ? captures_only : 0) << c.fen;
         EXPECT_GT(nodes, 0) << c.fen;
     }
 }
@@ -355,5 +339,37 @@ TEST_F(SearchTest, CountAttackersByGroups) {
     EXPECT_EQ(count_attackers(0, 1), 0);
     EXPECT_EQ(count_attackers(SQ_A1 - 1, 1), 0);
 }
+
+struct StopCase {
+    const char* name;
+    int32_t input_waiting, go_fast, iteration;
+    int32_t stopped;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+// The host is asked at the first node and every 4096 after it.
+const StopCase stop_cases[] = {
+    {"input_stops", 1, 0, 2, 1},
+    {"nothing_waiting", 0, 0, 2, 0},
+    {"hurrying_partner_ignores_input", 1, 1, 2, 0},
+    {"first_iteration_always_ends", 1, 0, 1, 0},
+};
+
+class SearchStop : public SearchTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(SearchStop, WaitingInputAsTheHostReportsIt) {
+    const StopCase& c = GetParam();
+    start(VARIANT_NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "", c.iteration);
+    begin_search(SearchRequest{.go_fast = c.go_fast}, fake_host);
+    fake_input_waiting = c.input_waiting;
+    fake_polls = 0;
+    search(FULL_ALPHA, FULL_BETA, 3, 0);
+    EXPECT_EQ(search_stopped, c.stopped);
+    EXPECT_GT(fake_polls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, SearchStop, ::testing::ValuesIn(stop_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

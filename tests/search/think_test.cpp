@@ -3,15 +3,12 @@
 // and the bughouse decision to sit.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "board/notation.h"
-#include "bughouse/partner.h"
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/proof.h"
@@ -19,9 +16,8 @@
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
-#include "shell/config.h"
-#include "shell/game.h"
 #include "support/board_setup.h"
+#include "support/fake_host.h"
 
 namespace {
 
@@ -40,10 +36,7 @@ protected:
         tt_release();
         ecache_release();
         reset_clock_settings();
-        xboard_mode = post_mode = pondering = analyzing = 0;
-        go_fast = partner_dead = partner_sit = sit_refused = 0;
-        own_sit = SIT_NONE;
-        game_result = RESULT_NONE;
+        fake_input_waiting = 0;
         variant = VARIANT_BUGHOUSE;
     }
 
@@ -54,38 +47,16 @@ protected:
     }
 };
 
-// Standard input replaced by a pipe that stays silent, so that the input
-// poll of xboard mode sees nothing waiting whatever the test runner connects.
-class SilentInput {
-public:
-    SilentInput() {
-        saved_ = dup(0);
-        if (pipe(pipe_) == 0) dup2(pipe_[0], 0);
-    }
-    ~SilentInput() {
-        dup2(saved_, 0);
-        close(saved_);
-        close(pipe_[0]);
-        close(pipe_[1]);
-        std::clearerr(stdin);
-    }
-
-private:
-    int saved_ = -1;
-    int pipe_[2] = {-1, -1};
-};
-
 // Black's king has one generated move, and it is legal.
 constexpr const char* ONE_REPLY = "6bk/5p1p/5N1N/8/8/8/8/K7 b - - 0 1";
 constexpr const char* BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 
 TEST_F(ThinkTest, SingleLegalMoveIsPlayedAtOnceInSilence) {
     setup_board(VARIANT_NORMAL, ONE_REPLY);
-    post_mode = 1;
     testing::internal::CaptureStdout();
-    const Move m = think();
+    const SearchOutcome o = think(SearchRequest{.post_mode = 1}, fake_host);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(coord(m), "h8g7");
+    EXPECT_EQ(coord(o.move), "h8g7");
     EXPECT_EQ(nodes, 0);
 }
 
@@ -113,8 +84,9 @@ TEST_P(MateInOne, FoundAndRecordedAsTheResult) {
     setup_board(c.variant, c.fen, c.holding);
     fixed_time = 3000;  // the mate, not the clock, ends the think
     testing::internal::CaptureStdout();
-    const Move m = think();
+    const SearchOutcome o = think(SearchRequest{}, fake_host);
     testing::internal::GetCapturedStdout();
+    const Move m = o.move;
     if (*c.move) {
         EXPECT_EQ(coord(m), c.move);
     } else {
@@ -122,7 +94,7 @@ TEST_P(MateInOne, FoundAndRecordedAsTheResult) {
         EXPECT_EQ(m.promoted, PC_WR);
         EXPECT_EQ(rank_of[m.target], 8);
     }
-    EXPECT_EQ(game_result, c.result);
+    EXPECT_EQ(o.game_result, c.result);
     EXPECT_EQ(root_score, MATE_SCORE - 2);
     // Mate in one is certain from iteration 2; iteration 3 confirms and stops.
     EXPECT_EQ(last_depth, 3);
@@ -134,14 +106,12 @@ INSTANTIATE_TEST_SUITE_P(Variants, MateInOne, ::testing::ValuesIn(mate_cases),
 TEST_F(ThinkTest, LongerMateIsAnnouncedNotRecorded) {
     // Kg6 Kg8 Ra8#: the engine mates on its second move.
     setup_board(VARIANT_NORMAL, "7k/8/5K2/8/8/8/8/R7 w - - 0 1");
-    SilentInput silent;
-    xboard_mode = post_mode = 1;
     fixed_time = 3000;
     testing::internal::CaptureStdout();
-    think();
+    const SearchOutcome o = think(SearchRequest{.xboard_mode = 1, .post_mode = 1}, fake_host);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(root_score, MATE_SCORE - 4);
-    EXPECT_EQ(game_result, RESULT_NONE);
+    EXPECT_EQ(o.game_result, RESULT_NONE);
     EXPECT_NE(out.find("tellics kibitz Mate in 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("tellics whisper d5 +9999.96 "), std::string::npos) << out;
 }
@@ -165,10 +135,10 @@ class GameOverAtRoot : public ThinkTest, public ::testing::WithParamInterface<Ov
 TEST_P(GameOverAtRoot, NoMoveAndTheResult) {
     setup_board(VARIANT_NORMAL, GetParam().fen);
     testing::internal::CaptureStdout();
-    const Move m = think();
+    const SearchOutcome o = think(SearchRequest{}, fake_host);
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(same_move(m, zero_move));
-    EXPECT_EQ(game_result, GetParam().result);
+    EXPECT_TRUE(same_move(o.move, zero_move));
+    EXPECT_EQ(o.game_result, GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, GameOverAtRoot, ::testing::ValuesIn(over_cases),
@@ -178,10 +148,10 @@ TEST_F(ThinkTest, RepeatedRootPositionIsADraw) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K2R w - - 0 1");
     for (const char* m : {"h1h2", "e8d8", "h2h1", "d8e8", "h1h2", "e8d8", "h2h1", "d8e8"}) play_game_move(m);
     testing::internal::CaptureStdout();
-    const Move m = think();
+    const SearchOutcome o = think(SearchRequest{}, fake_host);
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(same_move(m, zero_move));
-    EXPECT_EQ(game_result, RESULT_REPETITION);
+    EXPECT_TRUE(same_move(o.move, zero_move));
+    EXPECT_EQ(o.game_result, RESULT_REPETITION);
 }
 
 struct BudgetCase {
@@ -206,11 +176,9 @@ class BudgetChoice : public ThinkTest, public ::testing::WithParamInterface<Budg
 TEST_P(BudgetChoice, TimeForMove) {
     const BudgetCase& c = GetParam();
     setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
-    pondering = c.pondering;
     fixed_time = c.fixed;
-    go_fast = c.go_fast;
     testing::internal::CaptureStdout();
-    think();
+    think(SearchRequest{.pondering = c.pondering, .go_fast = c.go_fast}, fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(time_for_move, c.expected);
 }
@@ -223,7 +191,7 @@ TEST_F(ThinkTest, BankKeepsWhatTheMoveDidNotUse) {
     fixed_time = 3000;
     increment = 2;
     testing::internal::CaptureStdout();
-    think();
+    think(SearchRequest{}, fake_host);
     testing::internal::GetCapturedStdout();
     // The mate ends the think long before its 30 seconds.
     EXPECT_GT(time_bank, 3000 - 100 + 200);
@@ -246,7 +214,7 @@ TEST_F(ThinkTest, BankStaysInItsRange) {
         increment = r.increment;
         time_bank = r.bank_before;
         testing::internal::CaptureStdout();
-        think();
+        think(SearchRequest{}, fake_host);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(time_bank, r.bank_after) << r.fixed << " " << r.increment;
     }
@@ -282,20 +250,19 @@ TEST_P(BughouseSit, MatedWhateverIsPlayed) {
     // Every white move allows ...Ra8 mate.
     setup_board(VARIANT_BUGHOUSE, "4r3/8/8/8/8/8/2k4P/K7 w - - 0 1");
     const SitCase& c = GetParam();
-    partner_dead = c.partner_dead;
-    own_sit = c.own_sit_before;
-    sit_refused = c.refused;
     fixed_time = 30;
     testing::internal::CaptureStdout();
-    const Move m = think();
+    const SearchOutcome o = think(
+        SearchRequest{.partner_dead = c.partner_dead, .sit_refused = c.refused, .own_sit = c.own_sit_before},
+        fake_host);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(same_move(m, zero_move));
-    EXPECT_EQ(partner_sit, c.sits);
+    EXPECT_FALSE(same_move(o.move, zero_move));
+    EXPECT_EQ(o.partner_sit, c.sits);
     if (*c.said)
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
     else
         EXPECT_EQ(out.find(sit_tell), std::string::npos) << out;
-    EXPECT_EQ(own_sit, c.own_sit_after);
+    EXPECT_EQ(o.own_sit, c.own_sit_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Partner, BughouseSit, ::testing::ValuesIn(sit_cases),
@@ -306,15 +273,49 @@ TEST_F(ThinkTest, RootSearchLeavesThePositionAsItWas) {
                 "holding [P] [P]");
     const Position before = pos;
     testing::internal::CaptureStdout();
-    const Move m = think();
+    const SearchOutcome o = think(SearchRequest{}, fake_host);
     testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(same_move(m, zero_move));
+    EXPECT_FALSE(same_move(o.move, zero_move));
     EXPECT_EQ(pos.hash, before.hash);
     EXPECT_EQ(pos.hold_hash, before.hold_hash);
     EXPECT_EQ(pos.ep_square, before.ep_square);
     EXPECT_EQ(pos.material_sum, before.material_sum);
     for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
 }
+
+struct WaitingCase {
+    const char* name;
+    int32_t pondering, analyzing;
+    bool move_owed;
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* os) { *os << c.name; }
+
+// With input waiting from the start: a think on the engine's own move still
+// owes one; a background think gives way at once.
+const WaitingCase waiting_cases[] = {
+    {"own_move", 0, 0, true},
+    {"pondering", 1, 0, false},
+    {"analysing", 0, 1, false},
+};
+
+class InputWaiting : public ThinkTest, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(InputWaiting, DecidesWhetherAMoveComes) {
+    const WaitingCase& c = GetParam();
+    setup_board(VARIANT_NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    fake_input_waiting = 1;
+    fake_polls = 0;
+    testing::internal::CaptureStdout();
+    const SearchOutcome o =
+        think(SearchRequest{.xboard_mode = 1, .pondering = c.pondering, .analyzing = c.analyzing}, fake_host);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(!same_move(o.move, zero_move), c.move_owed);
+    EXPECT_GT(fake_polls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, InputWaiting, ::testing::ValuesIn(waiting_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 void* refusing_calloc(size_t, size_t) { return nullptr; }
 
@@ -329,7 +330,7 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
         pn_allocate = refusing_calloc;
         fixed_time = 20;
         testing::internal::CaptureStdout();
-        const Move m = think();
+        const Move m = think(SearchRequest{}, fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
         pn_allocate = std::calloc;
         EXPECT_NE(out.find("Not enough memory for the proof tree.\n"), std::string::npos) << out;
@@ -348,13 +349,14 @@ TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     memory_budget_mb = 1;  // the pool stays at the floor
     fixed_time = 60;
     testing::internal::CaptureStdout();
-    const Move m = think();
+    const SearchOutcome o = think(SearchRequest{}, fake_host);
+    const Move m = o.move;
     const std::string out = testing::internal::GetCapturedStdout();
     proof_node_limit = saved_limit;
     memory_budget_mb = DEFAULT_MEMORY_MB;
     EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
     EXPECT_NE(m.target, 0);
-    EXPECT_EQ(root_black, 0);
+    EXPECT_EQ(o.root_black, 0);
     EXPECT_EQ(pn_pool, nullptr);
     EXPECT_EQ(pos.hash, before.hash);
     EXPECT_EQ(pos.ply, 0);

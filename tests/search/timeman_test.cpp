@@ -7,9 +7,8 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
-#include "bughouse/partner.h"
 #include "search/timeman.h"
-#include "shell/game.h"
+#include "search/request.h"
 
 namespace {
 
@@ -62,8 +61,7 @@ class AllocateTime : public ::testing::TestWithParam<ClockCase> {
 protected:
     void TearDown() override {
         reset_clock_settings();
-        xboard_mode = 0;
-        go_fast = 0;
+        search_request = SearchRequest{};
         variant = VARIANT_BUGHOUSE;
         pos.move_number = 0;
     }
@@ -72,7 +70,7 @@ protected:
 TEST_P(AllocateTime, BudgetAndBank) {
     const ClockCase& c = GetParam();
     variant = c.variant;
-    xboard_mode = c.xboard;
+    search_request.xboard_mode = c.xboard;
     moves_per_control = c.moves_per_control;
     base_minutes = c.base_minutes;
     base_seconds = c.base_seconds;
@@ -81,9 +79,8 @@ TEST_P(AllocateTime, BudgetAndBank) {
     opp_time_left = c.opp_time_left;
     time_bank = c.time_bank;
     pos.move_number = c.move_number;
-    gen_count = c.root_moves;
-    go_fast = c.go_fast;
-    EXPECT_EQ(allocate_time(), c.expected);
+    search_request.go_fast = c.go_fast;
+    EXPECT_EQ(allocate_time(c.root_moves), c.expected);
     EXPECT_EQ(time_bank, c.bank_after);
 }
 

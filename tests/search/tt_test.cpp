@@ -5,7 +5,7 @@
 
 #include "board/position.h"
 #include "search/tt.h"
-#include "shell/game.h"
+#include "search/request.h"
 
 namespace {
 
@@ -43,12 +43,12 @@ class TTTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tt_allocate(SLOTS));
-        pondering = 0;
+        search_request.pondering = 0;
         tt_stores = tt_probes = tt_hits = 0;
     }
     void TearDown() override {
         tt_release();
-        pondering = 0;
+        search_request.pondering = 0;
         pos.ply = 0;
     }
 };
@@ -130,7 +130,7 @@ TEST_F(TTTest, ReplacementPrefersDepthUnlessPondering) {
     };
     for (const Case& c : cases) {
         tt_clear();
-        pondering = c.ponder;
+        search_request.pondering = c.ponder;
         at(c.first);
         tt_store(10, 0, 100, 1, 0, c.first_depth);
         at(c.second);

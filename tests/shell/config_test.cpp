@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/tt.h"
+#include "search/proof.h"
 #include "shell/config.h"
 #include "support/temp_dir.h"
 

@@ -24,9 +24,8 @@ protected:
         init_zobrist();
         tt_allocate(1024);
         ecache_allocate(1024);
-        variant = VARIANT_BUGHOUSE;
-        select_piece_values(piece_value_crazyhouse);
-        new_game();
+        select_variant(VARIANT_BUGHOUSE);
+        start_new_game();
         refresh_hash();
         start_new_record();
         reset_clock_settings();

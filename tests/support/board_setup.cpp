@@ -5,19 +5,8 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/setup.h"
-#include "board/values.h"
-#include "shell/game.h"
 
 namespace {
-
-const int32_t* values_for(Variant v) {
-    switch (v) {
-        case VARIANT_NORMAL: return piece_value_normal;
-        case VARIANT_SUICIDE:
-        case VARIANT_LOSERS: return piece_value_suicide;
-        default: return piece_value_crazyhouse;
-    }
-}
 
 struct KeysReady {
     KeysReady() { init_zobrist(); }
@@ -27,28 +16,19 @@ struct KeysReady {
 
 void setup_board(Variant v, const char* fen, const char* holding) {
     static KeysReady keys;
-    variant = v;
-    select_piece_values(values_for(v));
-    restore_hand_values();
+    // The holding line's extra pawn goes to White, the side the engine does
+    // not play.
     engine_side = 0;
-    captures_only = 0;
-    new_game();
-    set_board_from_fen(fen);
-    pos.hash = compute_hash();
-    pos.hold_hash = HOLD_HASH_BASE;
-    pos.fifty = 0;
-    pos.ply = 0;
-    pos.move_number = 0;
-    pos.hash_history[0] = pos.hash;
-    if (holding && *holding) parse_holding(holding);
+    set_up_position(v, fen, holding);
 }
 
-std::string generated_moves_text() {
+std::string generated_moves_text(GenMode mode, GenResult* result) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    const GenResult gen = generate_moves(list, mode);
+    if (result) *result = gen;
     std::string out;
     char text[COORD_TEXT_SIZE];
-    for (int i = 0; i < gen_count; ++i) {
+    for (int i = 0; i < gen.count; ++i) {
         move_to_coord(list[i], text);
         if (!out.empty()) out += ' ';
         out += text;
@@ -58,9 +38,9 @@ std::string generated_moves_text() {
 
 Move find_move(const char* text) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     char coord[COORD_TEXT_SIZE];
-    for (int i = 0; i < gen_count; ++i) {
+    for (int i = 0; i < n; ++i) {
         move_to_coord(list[i], coord);
         if (std::string(coord) == text) return list[i];
     }

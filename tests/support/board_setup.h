@@ -16,8 +16,9 @@ struct BoardCase {
 void setup_board(Variant v, const char* fen, const char* holding = "");
 inline void setup_board(const BoardCase& c) { setup_board(c.variant, c.fen, c.holding); }
 
-// Coordinate texts of the generated moves, in list order, joined by blanks.
-std::string generated_moves_text();
+// Coordinate texts of the generated moves, in list order, joined by blanks;
+// the generator's flags into *result when given.
+std::string generated_moves_text(GenMode mode = GEN_ALL, GenResult* result = nullptr);
 
 // The generated move whose coordinate text is `text`; fails the test if none.
 Move find_move(const char* text);

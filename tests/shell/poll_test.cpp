@@ -1,4 +1,4 @@
-// The input poll, driven through a real pipe on standard input in a child
+// The shell's host poll, driven through a real pipe on standard input in a child
 // process: what stops a search, what is served on the spot, and that the
 // waiting line stays whole for the main loop.
 #include <gtest/gtest.h>

@@ -1,0 +1,138 @@
+#include "diag/signature.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "board/setup.h"
+#include "eval/evaluate.h"
+#include "eval/params.h"
+#include "search/ordering.h"
+#include "search/proof.h"
+#include "search/request.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+
+namespace {
+
+const SignaturePosition normal_middlegames[] = {
+    {"r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8", ""},
+    {"r2q1rk1/1b1nbppp/p2ppn2/1p6/3NP3/1BN1BP2/PPPQ2PP/2KR3R w - - 0 11", ""},
+    {"2rq1rk1/pp1bppbp/3p1np1/4n3/3NP3/1BN1BP2/PPPQ2PP/2KR3R w - - 0 12", ""},
+    {"r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPB2PP1/RNBQR1K1 w - - 0 13", ""},
+    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", ""},
+};
+
+const SignaturePosition crazyhouse_middlegames[] = {
+    {"r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 0 5", ""},
+    {"r1bqk2r/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R w KQkq - 0 6", "holding [P] [P]"},
+    {"r2qk2r/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2QK2R w KQkq - 0 7", "holding [N] [P]"},
+    {"r1b1k2r/ppppqppp/2n2n2/4p3/1bB1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 0 6", "holding [P] [B]"},
+};
+
+// The second suicide position is proved: White forces a win in 16 moves.
+const SignaturePosition suicide_proofs[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", ""},
+    {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - - 0 1", ""},
+};
+
+const SignaturePosition losers_proofs[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", ""},
+    {"4k3/pp3ppp/8/8/8/8/PPP2PPP/4K3 w - - 0 1", ""},
+};
+
+template <size_t N>
+constexpr size_t count_of(const SignaturePosition (&)[N]) {
+    return N;
+}
+
+// Table sizes of the runs: fixed here so that no configuration file can
+// move the counts.
+constexpr int32_t TT_ENTRIES = 300000;
+constexpr int32_t ECACHE_ENTRIES = 200000;
+constexpr int32_t PROOF_NODES = 200000;
+// Wide enough that no clock ever stops a signature run.
+constexpr int32_t UNLIMITED_CS = 1000000;
+
+// Iterations 1 to depth with full windows, as a think with unlimited time
+// and no input would run them; the tables start empty for each position.
+int64_t search_to_depth(int32_t depth) {
+    tt_clear();
+    clear_search_tables();
+    classify_game_phase();
+    nodes = qnodes = 0;
+    search_start = read_wall_clock();
+    time_for_move = UNLIMITED_CS;
+    for (iteration_depth = 1; iteration_depth <= depth; ++iteration_depth) {
+        search_root(-MATE_SCORE, MATE_SCORE, iteration_depth);
+        clear_killer_counts();
+    }
+    pos.ply = 0;
+    return nodes;
+}
+
+int64_t prove() {
+    proof_node_limit = PROOF_NODES;
+    proof_time_limit = UNLIMITED_CS;
+    proof_search();
+    return pn_nodes;
+}
+
+// The searches print notes on their way; a signature is the count alone.
+struct QuietOutput {
+    QuietOutput() {
+        std::fflush(stdout);
+        saved = dup(1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~QuietOutput() {
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+    }
+    int saved;
+};
+
+}  // namespace
+
+// The depths are the benchmark's: deep enough that pruning, extensions and
+// ordering all take part.
+const SignatureSet signature_sets[] = {
+    {"search-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8},
+    {"search-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7},
+    {"proof-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0},
+    {"proof-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0},
+};
+const size_t signature_set_count = sizeof signature_sets / sizeof signature_sets[0];
+
+void signature_prepare() {
+    init_zobrist();
+    reset_eval_params();
+    build_tropism_maps();
+    tt_allocate(TT_ENTRIES);
+    ecache_allocate(ECACHE_ENTRIES);
+    // All modes off and the built-in switches: the counts depend on nothing else.
+    begin_search(SearchRequest{}, quiet_host);
+}
+
+void signature_release() {
+    tt_release();
+    ecache_release();
+}
+
+int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {
+    QuietOutput quiet;
+    set_up_position(set.variant, p.fen, p.holding);
+    return set.depth > 0 ? search_to_depth(set.depth) : prove();
+}
+
+int64_t signature_nodes(const SignatureSet& set) {
+    int64_t total = 0;
+    for (size_t i = 0; i < set.count; ++i) total += signature_position_nodes(set, set.positions[i]);
+    return total;
+}

@@ -1,0 +1,82 @@
+// The seam between the searches and the rest of the program. The shell
+// hands a think or a proof search a request (what it is asked to do) and a
+// host (how it reads the clock and learns of waiting input); the search
+// hands back an outcome that the shell applies. Nothing in search/ reads the
+// shell's state or standard input.
+#pragma once
+
+#include <cstdint>
+
+#include "board/movegen.h"
+#include "search/timeman.h"
+
+enum GameResult : int32_t {
+    RESULT_NONE = 0,
+    RESULT_STALEMATE = 1,
+    RESULT_BLACK_WINS = 2,
+    RESULT_WHITE_WINS = 3,
+    RESULT_FIFTY = 4,
+    RESULT_REPETITION = 5,
+    // Not one of the rules: the game record is full, announced as a draw.
+    RESULT_RECORD_FULL = 6,
+};
+
+struct SearchSwitches {
+    int32_t futility;        // futility pruning at the frontier
+    int32_t drop_reduction;  // quiet drops searched one ply shallower
+    int32_t drop_pruning;    // quiet drops at the frontier skipped
+};
+
+// The built-in switches, as without a configuration file.
+constexpr SearchSwitches DEFAULT_SWITCHES{1, 1, 0};
+
+struct SearchRequest {
+    // Modes.
+    int32_t xboard_mode = 0;  // under an interface: input may stop a search, server lines go out
+    int32_t post_mode = 0;    // thinking output wanted
+    int32_t pondering = 0;    // on the opponent's time: runs until input arrives, owes no move
+    int32_t analyzing = 0;    // analysis: no book, the proof search does not choose
+    // Book state: half-moves of the game line the text book is followed by.
+    int32_t book_ply = 0;
+    // Bughouse partner state.
+    int32_t go_fast = 0;       // hurry: short budgets, waiting input does not stop
+    int32_t partner_dead = 0;  // the partner is lost: the engine resigns instead of sitting
+    int32_t sit_refused = 0;   // the clock reached its reserve this turn: no sitting
+    int32_t own_sit = 0;       // OwnSit the engine already sits for: told once per sit
+    // The game's result so far; a think reports what it adds to it.
+    int32_t game_result = 0;
+    SearchSwitches switches = DEFAULT_SWITCHES;
+};
+
+struct SearchHost {
+    // 1 when the running search should stop because input waits.
+    int32_t (*input_pending)();
+    WallClock (*wall_clock)();
+    long (*processor_ms)();
+};
+
+struct SearchOutcome {
+    Move move;            // zero_move for none
+    int32_t game_result;  // the request's, or what the search proved
+    int32_t partner_sit;  // 1: in bughouse the engine must sit
+    int32_t root_black;   // 1 when a proof search's root had Black to move; -1 when none ran
+    int32_t own_sit;      // OwnSit after the think; the request's when it decided nothing
+};
+
+// A host that never sees input and has no processor clock; the wall clock
+// is the real one. Searches started without a shell get it.
+extern const SearchHost quiet_host;
+
+// The request and host of the running search. Written by think and
+// prove_position on entry; a search called directly (tests, benchmarks)
+// runs with the defaults: all modes off, built-in switches, quiet_host.
+extern SearchRequest search_request;
+extern SearchHost search_host;
+
+// What the running search has found so far; its outcome. Started from the
+// request by begin_search, written by think, the root search and the proof
+// search.
+extern SearchOutcome search_outcome;
+
+// Installs the request and host for one search and starts its outcome.
+void begin_search(const SearchRequest& request, const SearchHost& host);

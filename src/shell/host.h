@@ -1,0 +1,23 @@
+// The shell's side of the search seam: the request made from its state, the
+// host made of the input poll and the clocks, and the outcome applied to
+// the game.
+#pragma once
+
+#include "board/movegen.h"
+#include "search/request.h"
+
+// Waiting input through the poll, the wall clock, the processor clock.
+extern const SearchHost shell_host;
+
+// Modes, book line, partner state, result and switches as they stand now.
+SearchRequest shell_request();
+
+// Takes over what a search found: the result, an order to sit, the colour
+// of a proved root. Returns the move.
+Move apply_outcome(const SearchOutcome& outcome);
+
+// A think on the shell's request and host, its outcome applied.
+Move shell_think();
+
+// The "prove" command: asks for the seconds, then proves the position.
+void run_prove_command();
