@@ -337,14 +337,6 @@ TEST_F(BinBook, RefusesAKeyCacheWithoutSlots) {
     }
 }
 
-// The set-up failures end the program; its output goes to a file here.
-void build_to_file(const char* pgn_name) {
-    std::freopen("out.txt", "w", stdout);
-    answers = {pgn_name, BIG_CACHE};
-    build_binary_book(feed_answer);
-    std::exit(0);
-}
-
 // A mistyped name returns at once: no further prompt, no book file.
 TEST_F(BinBook, MissingPgnReturnsWithoutABook) {
     answers = {"missing.pgn", BIG_CACHE};

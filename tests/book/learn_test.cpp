@@ -334,7 +334,9 @@ TEST_F(Learn, FailedStoreIsReportedAndLeavesTheFileConsistent) {
         char line[96];
         std::snprintf(line, sizeof line, "Learning score: 10  best: 1  depth:5  hash: %X\n", pos.hash);
         EXPECT_EQ(std::string(line) + "Error writing learn file, position not learned.\n", out) << r.name;
-        if (!r.full_device) EXPECT_EQ(before, dir.read("standard.lrn")) << r.name;
+        if (!r.full_device) {
+            EXPECT_EQ(before, dir.read("standard.lrn")) << r.name;
+        }
     }
 }
 
