@@ -78,7 +78,7 @@ bool proof_chooses_moves() { return variant == VARIANT_SUICIDE || variant == VAR
 constexpr int32_t PROOF_CLOCK_RESERVE = 100;
 
 int32_t proof_time_for_move() {
-    if (fixed_time != 0 || moves_per_control != 0 || increment != 0 || pondering || analyzing)
+    if (fixed_time != 0 || moves_per_control != 0 || increment_cs() != 0 || pondering || analyzing)
         return time_for_move;
     if (time_left <= PROOF_CLOCK_RESERVE) return 0;
     return static_cast<int32_t>(int64_t{time_for_move} * (time_left - PROOF_CLOCK_RESERVE) / time_left);
@@ -250,11 +250,11 @@ Move think() {
         if (book.target != 0) {
             // A bughouse game with increment thinks anyway: the search may
             // find that the engine must sit.
-            if (variant == VARIANT_BUGHOUSE && increment != 0) {
+            if (variant == VARIANT_BUGHOUSE && increment_cs() != 0) {
                 held_book_move = book;
             } else {
                 print_book_move(book);
-                time_bank += increment * 100;
+                time_bank += increment_cs();
                 return book;
             }
         }
@@ -301,7 +301,7 @@ Move think() {
 
     if (moves_per_control != 0 && !pondering) {
         summary_cs = elapsed_cs();
-        time_bank += time_for_move - summary_cs + increment * 100;
+        time_bank += time_for_move - summary_cs + increment_cs();
     }
 
     if (!pondering) record_proved_result(score);
@@ -334,7 +334,7 @@ Move think() {
         }
         if (held_book_move.target != 0) {
             print_book_move(held_book_move);
-            time_bank += increment * 100;
+            time_bank += increment_cs();
             return held_book_move;
         }
     }
