@@ -204,7 +204,8 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    generate_moves(moves);
+    // Losers makes captures compulsory; the tree must play by that rule.
+    generate_allowed_moves(moves);
     const int32_t count = gen_count;
     if (variant == VARIANT_SUICIDE && count == 1) {
         ++depth;

@@ -264,7 +264,7 @@ Move think() {
     print_phase();
     // The root list again: the book probes may have generated elsewhere, and
     // the bughouse budget reads the root's move count.
-    generate_moves(root_moves);
+    generate_allowed_moves(root_moves);
     fix_time_for_move();
 
     pn_move = zero_move;
@@ -369,7 +369,7 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    generate_moves(moves);
+    generate_allowed_moves(moves);
     const int32_t count = gen_count;
     order_moves(moves, scores, count, -1);
     const bool show_first = post_mode || !xboard_mode;

@@ -297,6 +297,20 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
     }
 }
 
+// The alpha-beta search plays losers by its rule: a legal capture must be
+// taken, though giving up nothing looks better to the evaluation.
+TEST_F(ThinkTest, LosersSearchTakesTheCompulsoryCapture) {
+    // From a match: the search played Bg2 with Rxg7 on the board.
+    setup_board(VARIANT_LOSERS, "1r4k1/4npp1/3p4/2p1p2P/1nP5/6RP/3KPP2/5B2 w - - 0 22");
+    pn_allocate = refusing_calloc;
+    fixed_time = 20;
+    testing::internal::CaptureStdout();
+    const Move m = think();
+    testing::internal::GetCapturedStdout();
+    pn_allocate = std::calloc;
+    EXPECT_EQ(coord(m), "g3g7");
+}
+
 // A pool that fills long before the time is up: the rest of the time goes
 // into trees below the most promising moves.
 TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
@@ -318,6 +332,22 @@ TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     EXPECT_EQ(pos.hash, before.hash);
     EXPECT_EQ(pos.ply, 0);
     for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
+}
+
+// Both captures hand Black its last pawn two plies later: the proof finds
+// the loss at once, and the move still comes from a search, not the proof's
+// arbitrary pick among lost moves.
+TEST_F(ThinkTest, ProvedLossIsDefendedByTheSearch) {
+    setup_board(VARIANT_SUICIDE, "8/8/8/p6p/8/8/8/R6R w - - 0 1");
+    fixed_time = 20;
+    testing::internal::CaptureStdout();
+    const Move m = think();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
+    EXPECT_GE(last_depth, 1) << out;
+    const std::string played = coord(m);
+    EXPECT_TRUE(played == "a1a5" || played == "h1h5") << played;
+    EXPECT_EQ(game_result, RESULT_NONE);
 }
 
 }  // namespace
