@@ -614,13 +614,6 @@ void proof_choose_move() {
     if (last_tree_stop == TREE_POOL_FULL && game_result == RESULT_NONE) refine_choice();
 }
 
-bool proof_found_loss() {
-    if (root_choice_count == 0) return false;
-    for (int32_t i = 0; i < root_choice_count; ++i)
-        if (root_choices[i].disproof != 0) return false;
-    return true;
-}
-
 void run_prove_command() {
     std::printf("\nMax time to search (s): ");
     search_start = read_wall_clock();

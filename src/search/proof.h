@@ -135,9 +135,5 @@ void proof_search();
 // pn_move like proof_search.
 void proof_choose_move();
 
-// The last proof search (with its refinement) found every root move lost
-// against best play; its choice among them says nothing.
-bool proof_found_loss();
-
 // The "prove" command: asks for the seconds, then searches.
 void run_prove_command();

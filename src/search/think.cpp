@@ -282,11 +282,7 @@ Move think() {
     // Without a tree (no memory for its pool) and with the game going on,
     // the alpha-beta search still owes the move.
     const bool proof_gave_none = proof_chooses_moves() && !pondering && !has_pn_move && game_result == RESULT_NONE;
-    // A proved loss leaves the proof's choice arbitrary; the alpha-beta
-    // search, with the time the proof did not need, finds the stubbornest
-    // defence, since the opponent may not see the win.
-    const bool proof_lost = has_pn_move && game_result == RESULT_NONE && proof_found_loss();
-    if (proof_chooses_moves() && !analyzing && !proof_gave_none && !proof_lost) {
+    if (proof_chooses_moves() && !analyzing && !proof_gave_none) {
         best = pn_move;
     } else {
         clear_search_tables();

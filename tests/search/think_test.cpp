@@ -334,20 +334,4 @@ TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
 }
 
-// Both captures hand Black its last pawn two plies later: the proof finds
-// the loss at once, and the move still comes from a search, not the proof's
-// arbitrary pick among lost moves.
-TEST_F(ThinkTest, ProvedLossIsDefendedByTheSearch) {
-    setup_board(VARIANT_SUICIDE, "8/8/8/p6p/8/8/8/R6R w - - 0 1");
-    fixed_time = 20;
-    testing::internal::CaptureStdout();
-    const Move m = think();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
-    EXPECT_GE(last_depth, 1) << out;
-    const std::string played = coord(m);
-    EXPECT_TRUE(played == "a1a5" || played == "h1h5") << played;
-    EXPECT_EQ(game_result, RESULT_NONE);
-}
-
 }  // namespace
