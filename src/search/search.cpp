@@ -200,7 +200,8 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    const int32_t count = generate_moves(moves, GEN_ALL).count;
+    // Losers makes captures compulsory; the tree must play by that rule.
+    const int32_t count = generate_allowed_moves(moves);
     if (variant == VARIANT_SUICIDE && count == 1) {
         ++depth;
     } else if (count == 0 && no_move_wins()) {

@@ -76,7 +76,7 @@ bool proof_chooses_moves() { return variant == VARIANT_SUICIDE || variant == VAR
 constexpr int32_t PROOF_CLOCK_RESERVE = 100;
 
 int32_t proof_time_for_move() {
-    if (fixed_time != 0 || moves_per_control != 0 || increment != 0 || search_request.pondering ||
+    if (fixed_time != 0 || moves_per_control != 0 || increment_cs() != 0 || search_request.pondering ||
         search_request.analyzing)
         return time_for_move;
     if (time_left <= PROOF_CLOCK_RESERVE) return 0;
@@ -286,11 +286,11 @@ Move run_think() {
         if (book.target != 0) {
             // A bughouse game with increment thinks anyway: the search may
             // find that the engine must sit.
-            if (variant == VARIANT_BUGHOUSE && increment != 0) {
+            if (variant == VARIANT_BUGHOUSE && increment_cs() != 0) {
                 held_book_move = book;
             } else {
                 print_book_move(book);
-                bank_time(increment_cs(increment));
+                bank_time(increment_cs());
                 return book;
             }
         }
@@ -300,7 +300,7 @@ Move run_think() {
     print_phase();
     // The root list again: the book probes may have generated elsewhere, and
     // the bughouse budget reads the root's move count.
-    fix_time_for_move(generate_moves(root_moves, GEN_ALL).count);
+    fix_time_for_move(generate_allowed_moves(root_moves));
 
     pn_move = zero_move;
     if (proof_chooses_moves() && !search_request.pondering) {
@@ -337,7 +337,7 @@ Move run_think() {
 
     if (moves_per_control != 0 && !search_request.pondering) {
         summary_cs = elapsed_cs();
-        bank_time(static_cast<int64_t>(time_for_move) - summary_cs + increment_cs(increment));
+        bank_time(static_cast<int64_t>(time_for_move) - summary_cs + increment_cs());
     }
 
     if (!search_request.pondering) record_proved_result(score);
@@ -359,7 +359,7 @@ Move run_think() {
         if (!search_request.pondering && sits_instead_of_moving(score)) return best;
         if (held_book_move.target != 0) {
             print_book_move(held_book_move);
-            bank_time(increment_cs(increment));
+            bank_time(increment_cs());
             return held_book_move;
         }
     }
@@ -398,7 +398,7 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    const int32_t count = generate_moves(moves, GEN_ALL).count;
+    const int32_t count = generate_allowed_moves(moves);
     order_moves(moves, scores, count, -1);
     const bool show_first = search_request.post_mode || !search_request.xboard_mode;
 

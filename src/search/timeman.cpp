@@ -24,6 +24,7 @@ int32_t moves_per_control = DEFAULT_MOVES_PER_CONTROL;
 int32_t base_minutes = DEFAULT_BASE_MINUTES;
 int32_t base_seconds = 0;
 int32_t increment = 0;
+int32_t increment_extra_cs = 0;
 int32_t fixed_time = 0;
 int32_t time_bank = 0;
 int32_t time_for_move = 0;
@@ -36,6 +37,7 @@ void reset_clock_settings() {
     base_minutes = DEFAULT_BASE_MINUTES;
     base_seconds = 0;
     increment = 0;
+    increment_extra_cs = 0;
     fixed_time = 0;
     time_bank = 0;
 }
@@ -64,10 +66,10 @@ inline double two_thirds_of(double x) { return x * 2.0 / 3.0; }
 // Sudden death: a share of the clock, larger when behind on time, smaller
 // when ahead; most of the increment is spent while the clock allows.
 double sudden_death_budget() {
-    const double t = time_left, o = opp_time_left, inc = increment * 100.0;
+    const double t = time_left, o = opp_time_left, inc = increment_cs();
     double divisor = 20;
     const double base_cs = (base_minutes * 60.0 + base_seconds) * 100.0;
-    if (((base_minutes < 6 && increment == 0) || t < 0.8 * base_cs) && search_request.xboard_mode) {
+    if (((base_minutes < 6 && increment_cs() == 0) || t < 0.8 * base_cs) && search_request.xboard_mode) {
         const double d = o - t;
         if (d > 0.2 * o)
             divisor = 40;
@@ -86,7 +88,7 @@ double sudden_death_budget() {
             divisor -= 5;
     }
     double budget = t / divisor;
-    if (increment != 0) {
+    if (increment_cs() != 0) {
         const float rest = static_cast<float>(t - budget);
         if (rest - inc > 500)
             budget += inc;
@@ -112,10 +114,11 @@ double control_budget() {
 // small budgets that shrink with the clock.
 double bughouse_budget(int32_t root_moves) {
     const int32_t t = time_left;
-    if (increment != 0) {
-        if (t >= 1000) return increment * 100.0;
+    if (increment_cs() != 0) {
+        const double inc_seconds = increment_cs() / 100.0;
+        if (t >= 1000) return increment_cs();
         if (t < 200) return 5;
-        return (t / 100) * 10.0 * increment;  // 200-299 gives 20 x, ... 900-999 gives 90 x
+        return (t / 100) * 10.0 * inc_seconds;  // 200-299 gives 20 x, ... 900-999 gives 90 x
     }
     const int32_t n = pos.move_number;
     double budget;

@@ -9,7 +9,8 @@ extern int32_t opp_time_left;      // centiseconds on the opponent's clock
 extern int32_t moves_per_control;  // 0: the whole game
 extern int32_t base_minutes;
 extern int32_t base_seconds;
-extern int32_t increment;          // seconds per move
+extern int32_t increment;          // whole seconds per move
+extern int32_t increment_extra_cs; // centiseconds beyond them (0.1 s gives 0 and 10)
 extern int32_t fixed_time;         // centiseconds per move; 0: allocate
 extern int32_t time_bank;          // centiseconds saved from earlier moves
 extern int32_t time_for_move;      // budget of the current think
@@ -19,6 +20,12 @@ extern int32_t think_time_cap;
 
 // The clock settings a new run starts with.
 void reset_clock_settings();
+
+// The whole increment in centiseconds; a huge setting saturates.
+inline int32_t increment_cs() {
+    const int64_t cs = int64_t{increment} * 100 + increment_extra_cs;
+    return cs > INT32_MAX ? INT32_MAX : cs < INT32_MIN ? INT32_MIN : static_cast<int32_t>(cs);
+}
 
 // A wall-clock reading: whole seconds and the milliseconds within them.
 struct WallClock {
@@ -48,5 +55,3 @@ int32_t allocate_time(int32_t root_moves);
 // typed.
 void bank_time(int64_t centiseconds);
 
-// Centiseconds an increment of the given seconds is worth, 64 bits wide.
-inline int64_t increment_cs(int32_t seconds) { return 100LL * seconds; }

@@ -1,6 +1,7 @@
 #include "shell/interpreter.h"
 
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -165,19 +166,36 @@ void read_clock_value(const char* text, int32_t* variable) {
     if (std::sscanf(text, "%ld", &value) == 1) *variable = clamp_to_int32(value);
 }
 
+// The increment of "level" in seconds; interfaces send fractions such as
+// 0.1, kept to the centisecond. Unreadable text leaves the setting alone.
+void read_increment(const char* text) {
+    double seconds;
+    if (std::sscanf(text, "%lf", &seconds) != 1 || !std::isfinite(seconds)) return;
+    const double cs = std::round(seconds * 100.0);
+    if (cs >= 100.0 * INT32_MAX || cs <= 100.0 * INT32_MIN) {
+        increment = cs > 0 ? INT32_MAX : INT32_MIN;
+        increment_extra_cs = 0;
+        return;
+    }
+    const auto whole_cs = static_cast<int64_t>(cs);
+    increment = static_cast<int32_t>(whole_cs / 100);
+    increment_extra_cs = static_cast<int32_t>(whole_cs % 100);
+}
+
 void command_level(const char* line) {
     const char* text = text_from(line, 6);
-    long moves = moves_per_control, minutes = base_minutes, seconds = base_seconds, inc = increment;
+    long moves = moves_per_control, minutes = base_minutes, seconds = base_seconds;
+    char inc[32] = "";
     if (std::strchr(text, ':')) {
-        std::sscanf(text, "%ld %ld:%ld %ld", &moves, &minutes, &seconds, &inc);
+        std::sscanf(text, "%ld %ld:%ld %31s", &moves, &minutes, &seconds, inc);
     } else {
-        std::sscanf(text, "%ld %ld %ld", &moves, &minutes, &inc);
+        std::sscanf(text, "%ld %ld %31s", &moves, &minutes, inc);
         seconds = 0;
     }
     moves_per_control = clamp_to_int32(moves);
     base_minutes = clamp_to_int32(minutes);
     base_seconds = clamp_to_int32(seconds);
-    increment = clamp_to_int32(inc);
+    read_increment(inc);
     time_left = opp_time_left = clamp_to_int32((60LL * base_minutes + base_seconds) * 100LL);
     fixed_time = 0;
     time_bank = 0;

@@ -339,6 +339,20 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
     }
 }
 
+// The alpha-beta search plays losers by its rule: a legal capture must be
+// taken, though giving up nothing looks better to the evaluation.
+TEST_F(ThinkTest, LosersSearchTakesTheCompulsoryCapture) {
+    // From a match: the search played Bg2 with Rxg7 on the board.
+    setup_board(VARIANT_LOSERS, "1r4k1/4npp1/3p4/2p1p2P/1nP5/6RP/3KPP2/5B2 w - - 0 22");
+    pn_allocate = refusing_calloc;
+    fixed_time = 20;
+    testing::internal::CaptureStdout();
+    const Move m = think(SearchRequest{}, fake_host).move;
+    testing::internal::GetCapturedStdout();
+    pn_allocate = std::calloc;
+    EXPECT_EQ(coord(m), "g3g7");
+}
+
 // A pool that fills long before the time is up: the rest of the time goes
 // into trees below the most promising moves.
 TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {

@@ -21,6 +21,7 @@ struct ClockCase {
     int32_t move_number, root_moves, go_fast;
     int32_t expected;
     int32_t bank_after;
+    int32_t increment_extra_cs = 0;  // fractions of a second, as "level" reads 0.1
 };
 
 void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
@@ -28,7 +29,7 @@ void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 constexpr Variant N = VARIANT_NORMAL, S = VARIANT_SUICIDE, B = VARIANT_BUGHOUSE;
 
 // name, variant, xboard, control, minutes, seconds, increment, T, O, bank,
-// half-moves, root moves, go_fast, budget, bank after
+// half-moves, root moves, go_fast, budget, bank after[, increment centiseconds]
 const ClockCase clock_cases[] = {
     {"control_even_share", N, 0, 40, 5, 0, 0, 30000, 0, 0, 0, 20, 0, 650, 0},
     {"control_spends_two_thirds_of_bank", N, 0, 40, 5, 0, 0, 30000, 0, 300, 0, 20, 0, 850, 100},
@@ -55,6 +56,12 @@ const ClockCase clock_cases[] = {
     {"bughouse_increment_clock_nearly_gone", B, 0, 0, 2, 0, 2, 199, 0, 0, 10, 20, 0, 5, 0},
     {"bughouse_banks_under_control", B, 0, 40, 5, 0, 0, 6000, 0, 300, 10, 20, 0, 25, 100},
     {"bughouse_increment_beyond_the_range", B, 0, 0, 5, 0, INT32_MAX, 6000, 0, 0, 10, 20, 0, INT32_MAX, 0},
+    // A fractional increment counts as one: no clock comparison, and it is spent.
+    {"suicide_tenth_of_a_second_increment", S, 1, 0, 0, 10, 0, 1000, 1000, 0, 0, 20, 0, 110, 0, 10},
+    {"sudden_death_half_second_increment", N, 1, 0, 1, 0, 0, 6000, 6000, 0, 0, 20, 0, 350, 0, 50},
+    {"sudden_death_increment_and_a_quarter", N, 0, 0, 1, 0, 1, 6000, 0, 0, 0, 20, 0, 425, 0, 25},
+    {"bughouse_half_second_increment_share", B, 0, 0, 2, 0, 0, 450, 0, 0, 10, 20, 0, 20, 0, 50},
+    {"bughouse_whole_half_second_increment", B, 0, 0, 2, 0, 0, 1000, 0, 0, 10, 20, 0, 50, 0, 50},
 };
 
 class AllocateTime : public ::testing::TestWithParam<ClockCase> {
@@ -75,6 +82,7 @@ TEST_P(AllocateTime, BudgetAndBank) {
     base_minutes = c.base_minutes;
     base_seconds = c.base_seconds;
     increment = c.increment;
+    increment_extra_cs = c.increment_extra_cs;
     time_left = c.time_left;
     opp_time_left = c.opp_time_left;
     time_bank = c.time_bank;

@@ -88,6 +88,23 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     send({"st 10", "level 40 5 0"});
     EXPECT_EQ(fixed_time, 0);
 
+    // Interfaces send fractional increments; they are kept to the centisecond.
+    const struct {
+        const char* line;
+        int32_t increment_cs;
+    } increments[] = {
+        {"level 0 0:10 0.1", 10}, {"level 0 1 0.5", 50},  {"level 40 5 2.25", 225},
+        {"level 0 1 1.999", 200}, {"level 0 2:30 12", 1200}, {"level 0 1 x", 0},
+        {"level 0 1 nan", 0},     {"level 0 1 1e30", INT32_MAX},
+    };
+    for (const auto& c : increments) {
+        reset_clock_settings();
+        send({c.line});
+        EXPECT_EQ(increment_cs(), c.increment_cs) << c.line;
+    }
+    send({"level 0 1 0.1", "level 0 2"});
+    EXPECT_EQ(increment_cs(), 10);  // an omitted increment keeps the fraction too
+
     send({"rating 0 1850"});
     EXPECT_EQ(own_rating, 2000);
     EXPECT_EQ(opp_rating, 1850);
