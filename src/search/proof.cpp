@@ -216,10 +216,7 @@ void update_path(PNNode* leaf) {
     }
 }
 
-int32_t proof_elapsed_cs() {
-    const WallClock now = search_host.wall_clock();
-    return static_cast<int32_t>((now.seconds - pn_start.seconds) * 100 + (now.millis - pn_start.millis) / 10);
-}
+int32_t proof_elapsed_cs() { return cs_between(pn_start, search_host.wall_clock()); }
 
 // Past the time limit, or a line waits that should end the search (a "?" or,
 // outside crazyhouse and bughouse, a move): the engine answers at once
@@ -319,27 +316,31 @@ void print_winning_line(PNNode* root) {
     std::printf("\n");
 }
 
-Move choose_move(const PNNode* root) {
-    Move best = zero_move;
-    float best_ratio = -1.0f;
-    for (int32_t i = 0; i < static_cast<int32_t>(root->child_count); ++i) {
-        const PNNode* c = pn_child(root, i);
-        if (c->proof == 0) return c->move;
-        const float ratio = static_cast<float>(c->disproof) / static_cast<float>(c->proof);
-        if (ratio > best_ratio) {
-            best_ratio = ratio;
-            best = c->move;
-        }
-    }
-    return best;
-}
-
 void keep_root_choices(const PNNode* root) {
     root_choice_count = static_cast<int32_t>(root->child_count);
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const PNNode* c = pn_child(root, i);
         root_choices[i] = {c->move, c->proof, c->disproof, false};
     }
+}
+
+// The root move to play from the kept figures: a proved one at once, else
+// the largest disproof/proof ratio; with to_refine, among the moves neither
+// disproved nor refined yet.
+int32_t best_choice(bool to_refine) {
+    int32_t best = -1;
+    float best_ratio = -1.0f;
+    for (int32_t i = 0; i < root_choice_count; ++i) {
+        const RootChoice& c = root_choices[i];
+        if (c.proof == 0) return i;
+        if (to_refine && (c.disproof == 0 || c.refined)) continue;
+        const float ratio = static_cast<float>(c.disproof) / static_cast<float>(c.proof);
+        if (ratio > best_ratio) {
+            best_ratio = ratio;
+            best = i;
+        }
+    }
+    return best;
 }
 
 void report(PNNode* root) {
@@ -492,8 +493,9 @@ void proof_search() {
         last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
         measure_fill_rate(0);
         report(root);
-        pn_move = choose_move(root);
         keep_root_choices(root);
+        const int32_t chosen = best_choice(false);
+        if (chosen >= 0) pn_move = root_choices[chosen].move;
     }
 
     release_pool();
@@ -502,24 +504,6 @@ void proof_search() {
 }
 
 namespace {
-
-// The move choice of the search's last step over the kept figures; with
-// to_refine, among the moves neither disproved nor refined yet.
-int32_t best_choice(bool to_refine) {
-    int32_t best = -1;
-    float best_ratio = -1.0f;
-    for (int32_t i = 0; i < root_choice_count; ++i) {
-        const RootChoice& c = root_choices[i];
-        if (c.proof == 0) return i;
-        if (to_refine && (c.disproof == 0 || c.refined)) continue;
-        const float ratio = static_cast<float>(c.disproof) / static_cast<float>(c.proof);
-        if (ratio > best_ratio) {
-            best_ratio = ratio;
-            best = i;
-        }
-    }
-    return best;
-}
 
 struct TreeRun {
     bool grown;  // false: no pool could be had

@@ -52,10 +52,11 @@ WallClock read_wall_clock() {
 
 long processor_ms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
 
-int32_t elapsed_cs() {
-    const WallClock now = search_host.wall_clock();
-    return static_cast<int32_t>((now.seconds - search_start.seconds) * 100 + (now.millis - search_start.millis) / 10);
+int32_t cs_between(const WallClock& from, const WallClock& to) {
+    return static_cast<int32_t>((to.seconds - from.seconds) * 100 + (to.millis - from.millis) / 10);
 }
+
+int32_t elapsed_cs() { return cs_between(search_start, search_host.wall_clock()); }
 
 namespace {
 

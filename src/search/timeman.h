@@ -41,8 +41,11 @@ long processor_ms();
 // Start of the running think (or proof). Written by think and "prove".
 extern WallClock search_start;
 
-// Centiseconds since search_start, by the rule of the status line: whole
-// seconds times 100 plus the millisecond difference divided by 10.
+// Centiseconds from one reading to a later one, by the rule of the status
+// line: whole seconds times 100 plus the millisecond difference divided by 10.
+int32_t cs_between(const WallClock& from, const WallClock& to);
+
+// Centiseconds since search_start, read from the search's host.
 int32_t elapsed_cs();
 
 // Centiseconds for this move; may change time_bank. Pinned to the 32-bit

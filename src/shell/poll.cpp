@@ -44,6 +44,8 @@ int32_t decide(int c) {
 
 }  // namespace
 
+bool input_waiting() { return pushed_input >= 0 || kernel_holds_input(); }
+
 int32_t input_pending() {
     // Interactive searches end by their time only.
     if (!xboard_mode) return 0;
@@ -53,7 +55,7 @@ int32_t input_pending() {
         input_is_console = isatty(input_handle) ? 1 : 0;
     }
     // A character given back by an earlier poll is decided on again.
-    if (pushed_input < 0 && !kernel_holds_input()) return 0;
+    if (!input_waiting()) return 0;
     return decide(read_input_char());
 }
 

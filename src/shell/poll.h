@@ -14,6 +14,10 @@ extern int32_t input_is_console;  // 1 for a terminal, 0 for a pipe or file
 // read_input_char.
 extern int32_t pushed_input;
 
+// Whether a line (or its given-back first character) is waiting, without
+// reading or deciding anything.
+bool input_waiting();
+
 // 1 when the running search should stop because input is waiting. May read
 // a "?" or a "." line itself; any other line is left for the main loop.
 int32_t input_pending();

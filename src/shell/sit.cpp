@@ -1,8 +1,6 @@
 #include "shell/sit.h"
 
-#include <poll.h>
 #include <time.h>
-#include <unistd.h>
 
 #include "board/position.h"
 #include "bughouse/partner.h"
@@ -22,25 +20,14 @@ int32_t turn_move = 0;        // the record length at its start
 WallClock turn_start = {0, 0};
 int32_t turn_clock = 0;       // the engine's clock when it began
 
-int32_t cs_since(const WallClock& start) {
-    const WallClock now = read_wall_clock();
-    return static_cast<int32_t>((now.seconds - start.seconds) * 100 + (now.millis - start.millis) / 10);
-}
-
 bool engine_on_turn() {
     return variant == VARIANT_BUGHOUSE && !edit_mode && !force_mode && game_result == RESULT_NONE &&
            pos.white_to_move == engine_side;
 }
 
-// The search's input test does not report lines to a bughouse engine on its
-// own move; this one asks the descriptor itself.
-bool line_waiting() {
-    if (pushed_input >= 0) return true;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+int32_t time_to_reserve() {
+    return turn_clock - sit_reserve_cs() - cs_between(turn_start, read_wall_clock());
 }
-
-int32_t time_to_reserve() { return turn_clock - sit_reserve_cs() - cs_since(turn_start); }
 
 }  // namespace
 
@@ -95,7 +82,9 @@ bool sit_time_ran_out() {
 bool await_input_while_sitting() {
     if (!partner_sit || sit_think_cap() == 0) return true;
     const timespec step = {0, WAIT_STEP_NS};
-    while (!line_waiting()) {
+    // The search's input test does not report lines to a bughouse engine on
+    // its own move; the raw test does.
+    while (!input_waiting()) {
         if (time_to_reserve() <= 0) return false;
         nanosleep(&step, nullptr);
     }
