@@ -273,10 +273,9 @@ void run_background_think() {
     think_time_cap = sit_think_cap();
     // Hurrying keeps input from cutting short the engine's own move; a
     // background think must still give way to the line that arrives.
-    const int32_t fast = go_fast;
-    go_fast = 0;
-    shell_think();
-    go_fast = fast;
+    SearchRequest request = shell_request();
+    request.go_fast = 0;
+    apply_outcome(think(request, shell_host));
     think_time_cap = 0;
     pondering = 0;
     pos.ply = 0;
