@@ -457,16 +457,13 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
     }
     std::free(b.cache);
 
-    if (std::ferror(b.pgn)) {
+    const char* failed = std::ferror(b.pgn)                ? "the PGN book cannot be read"
+                         : b.failure != GDBM_NO_ERROR ? gdbm_strerror(b.failure)
+                                                      : nullptr;
+    if (failed) {
         std::printf("\n");
         abandon_build(b, temp_name);
-        report_failed_build("the PGN book cannot be read");
-        return b.games;
-    }
-    if (b.failure != GDBM_NO_ERROR) {
-        std::printf("\n");
-        abandon_build(b, temp_name);
-        report_failed_build(gdbm_strerror(b.failure));
+        report_failed_build(failed);
         return b.games;
     }
     std::fclose(b.pgn);
