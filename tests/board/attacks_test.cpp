@@ -53,14 +53,7 @@ TEST_P(AllowedMoves, CapturesOnlyWhenOneIsLegal) {
     setup_board(c.variant, c.fen);
     Move list[MOVE_LIST_SIZE];
     const int32_t n = generate_allowed_moves(list);
-    std::string got;
-    char text[COORD_TEXT_SIZE];
-    for (int i = 0; i < n; ++i) {
-        move_to_coord(list[i], text);
-        if (!got.empty()) got += ' ';
-        got += text;
-    }
-    EXPECT_EQ(got, c.moves ? std::string(c.moves) : generated_moves_text());
+    EXPECT_EQ(moves_text(list, n), c.moves ? std::string(c.moves) : generated_moves_text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, AllowedMoves, ::testing::ValuesIn(allowed_cases),

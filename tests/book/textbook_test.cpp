@@ -35,15 +35,7 @@ std::string loaded_book() {
 
 std::string candidates_text() {
     Move out[BOOK_MAX_LINES];
-    const int32_t n = collect_book_candidates(out);
-    std::string s;
-    char text[COORD_TEXT_SIZE];
-    for (int32_t i = 0; i < n; ++i) {
-        move_to_coord(out[i], text);
-        if (i) s += ' ';
-        s += text;
-    }
-    return s;
+    return moves_text(out, collect_book_candidates(out));
 }
 
 class TextBook : public ::testing::Test {

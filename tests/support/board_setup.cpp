@@ -22,18 +22,22 @@ void setup_board(Variant v, const char* fen, const char* holding) {
     set_up_position(v, fen, holding);
 }
 
+std::string moves_text(const Move* list, int32_t n) {
+    std::string out;
+    char text[COORD_TEXT_SIZE];
+    for (int32_t i = 0; i < n; ++i) {
+        move_to_coord(list[i], text);
+        if (i) out += ' ';
+        out += text;
+    }
+    return out;
+}
+
 std::string generated_moves_text(GenMode mode, GenResult* result) {
     Move list[MOVE_LIST_SIZE];
     const GenResult gen = generate_moves(list, mode);
     if (result) *result = gen;
-    std::string out;
-    char text[COORD_TEXT_SIZE];
-    for (int i = 0; i < gen.count; ++i) {
-        move_to_coord(list[i], text);
-        if (!out.empty()) out += ' ';
-        out += text;
-    }
-    return out;
+    return moves_text(list, gen.count);
 }
 
 Move find_move(const char* text) {

@@ -16,6 +16,9 @@ struct BoardCase {
 void setup_board(Variant v, const char* fen, const char* holding = "");
 inline void setup_board(const BoardCase& c) { setup_board(c.variant, c.fen, c.holding); }
 
+// Coordinate texts of the first n moves of a list, joined by blanks.
+std::string moves_text(const Move* list, int32_t n);
+
 // Coordinate texts of the generated moves, in list order, joined by blanks;
 // the generator's flags into *result when given.
 std::string generated_moves_text(GenMode mode = GEN_ALL, GenResult* result = nullptr);
