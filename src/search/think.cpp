@@ -70,19 +70,6 @@ Move first_legal_move(const Move* list, int32_t count) {
 
 bool proof_chooses_moves() { return variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS; }
 
-// Sudden death without increment: the proof search spends its whole share
-// on every move, so the clock would run down to what the interface's
-// overhead takes per move. A last second stays in reserve.
-constexpr int32_t PROOF_CLOCK_RESERVE = 100;
-
-int32_t proof_time_for_move() {
-    if (fixed_time != 0 || moves_per_control != 0 || increment_cs() != 0 || search_request.pondering ||
-        search_request.analyzing)
-        return time_for_move;
-    if (time_left <= PROOF_CLOCK_RESERVE) return 0;
-    return static_cast<int32_t>(int64_t{time_for_move} * (time_left - PROOF_CLOCK_RESERVE) / time_left);
-}
-
 void print_phase() {
     if (game_phase == PHASE_OPENING)
         std::printf("Opening phase.\n");
@@ -304,7 +291,7 @@ Move run_think() {
 
     pn_move = zero_move;
     if (proof_chooses_moves() && !search_request.pondering) {
-        proof_time_limit = proof_time_for_move();
+        proof_time_limit = time_for_move;
         proof_choose_move();
         pos.ep_square = saved_ep;
     }

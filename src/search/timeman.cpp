@@ -16,6 +16,13 @@ constexpr int32_t DEFAULT_TIME_LEFT = 30000;
 constexpr int32_t DEFAULT_MOVES_PER_CONTROL = 40;
 constexpr int32_t DEFAULT_BASE_MINUTES = 5;
 
+// Sudden death without increment: every think costs a few milliseconds
+// beyond its budget (at least two iterations, the interface's own pipe), so
+// a share of the whole clock would shrink it to that overhead and a long
+// game would lose on time. The share is taken from what lies above a last
+// second, which pays for the moves played once the clock is down to it.
+constexpr int32_t SUDDEN_DEATH_RESERVE = 100;
+
 }  // namespace
 
 int32_t time_left = DEFAULT_TIME_LEFT;
@@ -66,6 +73,7 @@ inline double two_thirds_of(double x) { return x * 2.0 / 3.0; }
 
 // Sudden death: a share of the clock, larger when behind on time, smaller
 // when ahead; most of the increment is spent while the clock allows.
+// Without increment the share leaves the reserve alone.
 double sudden_death_budget() {
     const double t = time_left, o = opp_time_left, inc = increment_cs();
     double divisor = 20;
@@ -88,7 +96,8 @@ double sudden_death_budget() {
         else if (d > 0.1 * t)
             divisor -= 5;
     }
-    double budget = t / divisor;
+    const double share_of = increment_cs() != 0 ? t : t > SUDDEN_DEATH_RESERVE ? t - SUDDEN_DEATH_RESERVE : 0;
+    double budget = share_of / divisor;
     if (increment_cs() != 0) {
         const float rest = static_cast<float>(t - budget);
         if (rest - inc > 500)
