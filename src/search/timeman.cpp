@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -73,7 +74,6 @@ inline double two_thirds_of(double x) { return x * 2.0 / 3.0; }
 
 // Sudden death: a share of the clock, larger when behind on time, smaller
 // when ahead; most of the increment is spent while the clock allows.
-// Without increment the share leaves the reserve alone.
 double sudden_death_budget() {
     const double t = time_left, o = opp_time_left, inc = increment_cs();
     double divisor = 20;
@@ -96,7 +96,8 @@ double sudden_death_budget() {
         else if (d > 0.1 * t)
             divisor -= 5;
     }
-    const double share_of = increment_cs() != 0 ? t : t > SUDDEN_DEATH_RESERVE ? t - SUDDEN_DEATH_RESERVE : 0;
+    // Without increment the share leaves the reserve alone.
+    const double share_of = inc != 0 ? t : std::max(0.0, t - SUDDEN_DEATH_RESERVE);
     double budget = share_of / divisor;
     if (increment_cs() != 0) {
         const float rest = static_cast<float>(t - budget);
