@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "eval/crazyhouse.h"
+#include "eval/losers.h"
 #include "eval/normal.h"
 #include "eval/suicide.h"
 
@@ -59,7 +60,7 @@ int32_t evaluate() {
         return evaluate_middlegame();
     }
     if (variant == VARIANT_SUICIDE) return evaluate_suicide();
-    // Losers shares the crazyhouse evaluator.
+    if (variant == VARIANT_LOSERS) return evaluate_losers();
     return evaluate_crazyhouse();
 }
 

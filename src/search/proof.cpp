@@ -581,6 +581,15 @@ void refine_choice() {
 
 }  // namespace
 
+RootVerdict proof_root_verdict(Move* lost) {
+    RootVerdict v = {root_choice_count, 0, false};
+    for (int32_t i = 0; i < root_choice_count; ++i) {
+        if (root_choices[i].proof == 0) v.won = true;
+        if (root_choices[i].disproof == 0) lost[v.lost++] = root_choices[i].move;
+    }
+    return v;
+}
+
 void proof_choose_move() {
     pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
     proof_search();

@@ -141,3 +141,12 @@ void proof_choose_move();
 // The "prove" command's search, on the shell's request and host, its pool
 // sized from proof_time_limit; the outcome's move is pn_move.
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);
+
+// What the last proof search settled among the root's moves: how many it
+// had, those it proved lost (written to lost), and whether one is won.
+struct RootVerdict {
+    int32_t moves;
+    int32_t lost;
+    bool won;
+};
+RootVerdict proof_root_verdict(Move* lost);

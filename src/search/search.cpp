@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/values.h"
 #include "eval/evaluate.h"
+#include "eval/losers.h"
 #include "eval/suicide.h"
 #include "search/ordering.h"
 #include "search/request.h"
@@ -89,8 +90,45 @@ int32_t null_move_score(int32_t beta, int32_t depth) {
     return score;
 }
 
+// Losers ends when a side is down to its king: having it is a win.
+int32_t losers_end_score(int32_t bare) { return bare > 0 ? MATE_SCORE - pos.ply : pos.ply - MATE_SCORE; }
+
+// The losers horizon: a capture must be played while one is legal, so
+// nobody stands pat on a position with one; without, the evaluation stands.
+// A quiet promotion is no capture and stays unsearched here.
+int32_t losers_quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
+    pv_length[pos.ply] = pos.ply;
+    const int32_t bare = losers_bare_king();
+    if (bare) return losers_end_score(bare);
+    if (qdepth < 1 || at_ply_limit()) return evaluate();
+    if (poll_says_stop()) return 0;
+    Move moves[MOVE_LIST_SIZE];
+    int32_t scores[MOVE_LIST_SIZE];
+    const GenResult gen = generate_moves(moves, GEN_CAPTURES);
+    if (gen.king_capture) return KING_CAPTURE_SCORE;
+    order_moves(moves, scores, gen.count, -1);
+    int32_t best = -MATE_SCORE;
+    bool legal = false;
+    for (int32_t i; (i = pick_next(scores, gen.count)) >= 0;) {
+        if (moves[i].captured == PC_EMPTY) continue;
+        make_move(moves, i);
+        ++nodes;
+        ++qnodes;
+        const int32_t score = -losers_quiescence(-beta, -alpha, qdepth - 1);
+        unmake_move(moves, i);
+        if (search_stopped) return 0;
+        if (score == -KING_CAPTURE_SCORE) continue;
+        legal = true;
+        if (score > best) best = score;
+        if (best > alpha) alpha = best;
+        if (alpha >= beta) break;
+    }
+    return legal ? best : evaluate();
+}
+
 int32_t horizon(int32_t alpha, int32_t beta) {
     if (variant == VARIANT_SUICIDE) return evaluate_suicide();
+    if (variant == VARIANT_LOSERS) return losers_quiescence(alpha, beta, 3 * iteration_depth);
     return quiescence(alpha, beta, 3 * iteration_depth);
 }
 
@@ -98,6 +136,10 @@ int32_t horizon(int32_t alpha, int32_t beta) {
 // stalemate in normal chess and crazyhouse; only suicide and losers count
 // having no move at all as a win.
 inline bool no_move_wins() { return variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS; }
+
+// Where having no move wins, having to move decides and material is there
+// to be given away: neither a pass nor a material margin bounds a node.
+inline bool prunes_by_pass_and_material() { return !no_move_wins(); }
 
 // Applies a table result to the window: true when the stored score answers
 // the node outright, otherwise the bound narrows alpha or beta.
@@ -132,6 +174,10 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     if (poll_says_stop()) return 0;
     pv_length[pos.ply] = pos.ply;
     if (is_repetition()) return 0;
+    if (variant == VARIANT_LOSERS) {
+        const int32_t bare = losers_bare_king();
+        if (bare) return losers_end_score(bare);
+    }
     if (at_ply_limit()) return evaluate();
 
     const int32_t entry_alpha = alpha;
@@ -165,7 +211,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
         ++depth;
         ++threat_extensions;
         extended = true;
-    } else if (game_phase != PHASE_ENDGAME && !null_flag && !in_check && variant != VARIANT_SUICIDE) {
+    } else if (game_phase != PHASE_ENDGAME && !null_flag && !in_check && prunes_by_pass_and_material()) {
         const int32_t score = null_move_score(beta, depth);
         if (search_stopped) return 0;
         ++null_tries;
@@ -184,7 +230,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
 
     bool futility = false;
     int32_t futility_base = 0;
-    if (game_phase != PHASE_ENDGAME && variant != VARIANT_SUICIDE && search_request.switches.futility == 1 &&
+    if (game_phase != PHASE_ENDGAME && prunes_by_pass_and_material() && search_request.switches.futility == 1 &&
         !extended) {
         const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
         const int32_t margin1 = variant == VARIANT_NORMAL ? 100 : 200;
@@ -286,7 +332,10 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     // A forced reply is searched one ply deeper on the next visit.
     if (legal <= 1 && variant != VARIANT_SUICIDE) threat = 1;
     if (no_moves) {
-        const int32_t score = (variant != VARIANT_SUICIDE && in_check) ? pos.ply - MATE_SCORE : 0;
+        // Losers: mated or stalemated, the side to move has won.
+        const int32_t score = variant == VARIANT_LOSERS                    ? MATE_SCORE - pos.ply
+                              : (variant != VARIANT_SUICIDE && in_check) ? pos.ply - MATE_SCORE
+                                                                         : 0;
         tt_store(score, entry_alpha, beta, 0, threat, depth);
         return score;
     }

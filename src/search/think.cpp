@@ -46,6 +46,33 @@ constexpr int32_t MATING_PIECE_LOW = -60000, MATING_PIECE_HIGH = -40000;
 // by more than this.
 constexpr int32_t STOPPED_DROP_LIMIT = 50;
 constexpr int32_t LOST_ANYWAY = -900000;
+// Losers: the proof search's share of the time for the move, in percent.
+// The rest goes to the alpha-beta search, which chooses better while
+// nothing is proved: the proof numbers reward forcing lines, and forcing
+// the opponent to capture hands it the pieces it needs later.
+constexpr int64_t LOSERS_PROOF_PERCENT = 20;
+
+// Root moves the alpha-beta search leaves out: those the proof search
+// proved lost.
+Move root_excluded[MOVE_LIST_SIZE];
+int32_t root_excluded_count = 0;
+
+bool root_excluded_move(const Move& m) {
+    for (int32_t i = 0; i < root_excluded_count; ++i)
+        if (same_move(root_excluded[i], m)) return true;
+    return false;
+}
+
+// After the losers proof search: whether the alpha-beta search chooses
+// instead, among the moves not proved lost. Not when a move is proved won,
+// nor when fewer than two moves are left open: the proof search's choice
+// stands then.
+bool alpha_beta_takes_over() {
+    const RootVerdict v = proof_root_verdict(root_excluded);
+    if (v.won || v.moves - v.lost < 2) return false;
+    root_excluded_count = v.lost;
+    return true;
+}
 
 void reset_think_counters() {
     nodes = qnodes = 0;
@@ -290,12 +317,18 @@ Move run_think() {
     fix_time_for_move(generate_allowed_moves(root_moves));
 
     pn_move = zero_move;
+    root_excluded_count = 0;
+    bool handed_over = false;
     if (proof_chooses_moves() && !search_request.pondering) {
-        proof_time_limit = time_for_move;
+        const bool shared = variant == VARIANT_LOSERS && !search_request.analyzing;
+        proof_time_limit =
+            shared ? static_cast<int32_t>(int64_t{time_for_move} * LOSERS_PROOF_PERCENT / 100) : time_for_move;
         proof_choose_move();
         pos.ep_square = saved_ep;
+        handed_over = shared && pn_move.target != 0 && search_outcome.game_result == RESULT_NONE &&
+                      alpha_beta_takes_over();
     }
-    const bool has_pn_move = pn_move.target != 0;
+    const bool has_pn_move = pn_move.target != 0 && !handed_over;
 
     Move best;
     int32_t score = 0;
@@ -303,9 +336,9 @@ Move run_think() {
     long cpu_start = search_host.processor_ms();
     // Without a tree (no memory for its pool) and with the game going on,
     // the alpha-beta search still owes the move.
-    const bool proof_gave_none = proof_chooses_moves() && !search_request.pondering && !has_pn_move &&
+    const bool proof_gave_none = proof_chooses_moves() && !search_request.pondering && pn_move.target == 0 &&
                                  search_outcome.game_result == RESULT_NONE;
-    if (proof_chooses_moves() && !search_request.analyzing && !proof_gave_none) {
+    if (proof_chooses_moves() && !search_request.analyzing && !proof_gave_none && !handed_over) {
         best = pn_move;
     } else {
         clear_search_tables();
@@ -393,7 +426,7 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
         const Move& m = moves[i];
         make_move(moves, i);
         record_move(m);
-        if (!last_move_legal(moves, i)) {
+        if (!last_move_legal(moves, i) || root_excluded_move(m)) {
             unmake_move(moves, i);
             continue;
         }
@@ -456,7 +489,9 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
 
     if (no_moves) {
         if (!search_request.pondering) {
-            if (variant == VARIANT_SUICIDE)
+            // Having no move wins in suicide, and so does being mated or
+            // stalemated in losers.
+            if (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS)
                 search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
             else if (in_check)
                 search_outcome.game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;

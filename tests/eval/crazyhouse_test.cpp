@@ -149,7 +149,7 @@ TEST_F(CrazyhouseEval, CacheStoresTheScoreWithoutHandMaterial) {
 }
 
 TEST_F(CrazyhouseEval, CollidingKeyGetsTheStoredScorePlusHands) {
-    put(VARIANT_LOSERS, ROOK_ON_7TH, 300, -100);
+    put(VARIANT_CRAZYHOUSE, ROOK_ON_7TH, 300, -100);
     ECache[pos.hash % static_cast<uint32_t>(ecache_size)] = {pos.hash, 1234};
     EXPECT_EQ(evaluate(), 1234 + 300 - 100);
     pos.white_to_move = 0;

@@ -113,6 +113,10 @@ TEST_F(SearchTest, FindsMatesAtSmallDepths) {
         // Q@g8+ Rxg8 N@f7#: the queen is given up to smother the king.
         {"queen_sacrifice_then_smother", VARIANT_CRAZYHOUSE, "5r1k/6pp/8/8/8/8/B7/6K1 w - - 0 1", "holding [QN] []",
          3, MATE_SCORE - 4, "Q@g8"},
+        // Losers: Ra6 and bxa6 must follow, leaving White its bare king. The
+        // capture is found beyond the horizon, where it is compulsory.
+        {"losers_last_piece_given", VARIANT_LOSERS, "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", "", 1, MATE_SCORE - 3,
+         "a1a6"},
     };
     for (const Case& c : cases) {
         start(c.variant, c.fen, c.holding, c.depth);
@@ -152,6 +156,9 @@ TEST_F(SearchTest, TerminalPositionsScoreByVariant) {
         // ...but a win where having no move wins.
         {"no_move_generated_losers", VARIANT_LOSERS, immobile, 1, MATE_SCORE - 1},
         {"suicide_no_pieces_left", VARIANT_SUICIDE, "8/8/8/8/8/8/8/k7 w - - 0 1", 2, MATE_SCORE - 2},
+        // Losers: mated or stalemated, the side to move has won.
+        {"losers_mated", VARIANT_LOSERS, "8/8/8/8/8/p4k2/P5q1/7K w - - 0 1", 1, MATE_SCORE - 1},
+        {"losers_stalemated", VARIANT_LOSERS, "7k/5Q2/6K1/p7/P7/8/8/8 b - - 0 1", 1, MATE_SCORE - 1},
     };
     for (const Case& c : cases) {
         start(c.variant, c.fen, "", 3);

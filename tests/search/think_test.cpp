@@ -353,6 +353,34 @@ TEST_F(ThinkTest, LosersSearchTakesTheCompulsoryCapture) {
     EXPECT_EQ(coord(m), "g3g7");
 }
 
+// Losers: the proof search looks first, for a fifth of the time. A win it
+// proves is played as it stands; otherwise the alpha-beta search chooses.
+TEST_F(ThinkTest, LosersProofSearchLooksFirstThenAlphaBetaChooses) {
+    struct Row {
+        const char* name;
+        const char* fen;
+        const char* move;  // empty: any move
+        bool deepened;
+    } rows[] = {
+        // Ra6 and bxa6 must follow: the proof search proves the win.
+        {"proved_win", "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", "a1a6", false},
+        {"open_opening", "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "", true},
+    };
+    for (const Row& r : rows) {
+        setup_board(VARIANT_LOSERS, r.fen);
+        fixed_time = 50;
+        testing::internal::CaptureStdout();
+        const Move m = think(SearchRequest{}, fake_host).move;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("P: "), std::string::npos) << r.name << out;
+        if (*r.move) {
+            EXPECT_EQ(coord(m), r.move) << r.name;
+        }
+        EXPECT_NE(m.target, 0) << r.name;
+        EXPECT_EQ(last_depth >= 2, r.deepened) << r.name << out;
+    }
+}
+
 // A pool that fills long before the time is up: the rest of the time goes
 // into trees below the most promising moves.
 TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {

@@ -1,0 +1,69 @@
+#include "eval/losers.h"
+
+#include "board/attacks.h"
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+
+namespace {
+
+// Weights found in matches: freedom to move decides losers games, and the
+// pieces kept are moves for later.
+constexpr int32_t LOSERS_MOVE_WEIGHT = 10;
+constexpr int32_t LOSERS_PIECE_WEIGHT = 40;
+
+struct PieceCounts {
+    int32_t white, black;
+};
+
+PieceCounts pieces_beside_kings() {
+    PieceCounts c = {0, 0};
+    for (int32_t slot = 1; slot < PIECE_SLOTS; ++slot) {
+        const int32_t s = pos.piece_list[slot];
+        if (s == 0) continue;
+        const int32_t code = pos.board[s];
+        if (code == PC_WK || code == PC_BK || code == PC_EMPTY || code == PC_FRAME) continue;
+        if (code & 1)
+            ++c.white;
+        else
+            ++c.black;
+    }
+    return c;
+}
+
+// The moves the rule leaves the side to move: a capture must be played, so
+// a side with captures has only those, and they are a burden, not a choice.
+int32_t allowed_move_count() {
+    Move list[MOVE_LIST_SIZE];
+    const int32_t captures = generate_captures(list);
+    if (captures) return -captures;
+    return generate_moves(list, GEN_ALL).count;
+}
+
+}  // namespace
+
+int32_t evaluate_losers() {
+    int32_t score;
+    if (ecache_probe(&score)) return score_for_side_to_move(score);
+    // Both sides counted on the same board, without the en-passant square,
+    // so that the score belongs to the placement the cache keys on.
+    const int32_t side = pos.white_to_move, ep = pos.ep_square;
+    pos.ep_square = 0;
+    pos.white_to_move = 1;
+    const int32_t white_moves = allowed_move_count();
+    pos.white_to_move = 0;
+    const int32_t black_moves = allowed_move_count();
+    pos.white_to_move = side;
+    pos.ep_square = ep;
+    const PieceCounts c = pieces_beside_kings();
+    score = LOSERS_MOVE_WEIGHT * (white_moves - black_moves) + LOSERS_PIECE_WEIGHT * (c.white - c.black);
+    ecache_store(score);
+    return score_for_side_to_move(score);
+}
+
+int32_t losers_bare_king() {
+    const PieceCounts c = pieces_beside_kings();
+    const int32_t mine = pos.white_to_move ? c.white : c.black, theirs = pos.white_to_move ? c.black : c.white;
+    if (mine == 0) return 1;
+    if (theirs == 0) return -1;
+    return 0;
+}
