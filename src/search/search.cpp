@@ -90,7 +90,7 @@ int32_t null_move_score(int32_t beta, int32_t depth) {
     return score;
 }
 
-// Losers ends when a side is down to its king: having it is a win.
+// A losers game ends when a side is down to its king, and that side has won.
 int32_t losers_end_score(int32_t bare) { return bare > 0 ? MATE_SCORE - pos.ply : pos.ply - MATE_SCORE; }
 
 // The losers horizon: a capture must be played while one is legal, so
