@@ -144,6 +144,21 @@ TEST_P(GameOverAtRoot, NoMoveAndTheResult) {
 INSTANTIATE_TEST_SUITE_P(Positions, GameOverAtRoot, ::testing::ValuesIn(over_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Losers: a root side that is mated or stalemated has won.
+TEST_F(ThinkTest, LosersRootWithoutAMoveIsWonByTheSideToMove) {
+    const OverCase cases[] = {
+        {"white_mated", "8/8/8/8/8/p4k2/P5q1/7K w - - 0 1", RESULT_WHITE_WINS},
+        {"black_stalemated", "7k/5Q2/6K1/p7/P7/8/8/8 b - - 0 1", RESULT_BLACK_WINS},
+    };
+    for (const OverCase& c : cases) {
+        setup_board(VARIANT_LOSERS, c.fen);
+        begin_search(SearchRequest{}, fake_host);
+        iteration_depth = 1;
+        EXPECT_TRUE(same_move(search_root(-MATE_SCORE, MATE_SCORE, 1), zero_move)) << c.name;
+        EXPECT_EQ(search_outcome.game_result, c.result) << c.name;
+    }
+}
+
 TEST_F(ThinkTest, RepeatedRootPositionIsADraw) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K2R w - - 0 1");
     for (const char* m : {"h1h2", "e8d8", "h2h1", "d8e8", "h1h2", "e8d8", "h2h1", "d8e8"}) play_game_move(m);
