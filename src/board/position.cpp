@@ -66,6 +66,21 @@ void new_game() {
     rebuild_piece_list();
 }
 
+PieceHolders piece_holders(bool count_kings) {
+    PieceHolders h = {false, false};
+    for (int32_t k = 1; k < PIECE_SLOTS && !(h.white && h.black); ++k) {
+        const int32_t s = pos.piece_list[k];
+        if (s == 0) continue;
+        const int32_t c = pos.board[s];
+        if (!count_kings && (c == PC_WK || c == PC_BK)) continue;
+        if (c & 1)
+            h.white = true;
+        else
+            h.black = true;
+    }
+    return h;
+}
+
 void rebuild_piece_list() {
     bool was_promoted[BOARD_SQUARES] = {};
     for (int k = 1; k < PIECE_SLOTS; ++k) {

@@ -143,3 +143,10 @@ void init_zobrist();
 uint32_t compute_hash();
 void new_game();
 void rebuild_piece_list();
+
+// Which colours still have a piece on the board; kings count only with
+// count_kings.
+struct PieceHolders {
+    bool white, black;
+};
+PieceHolders piece_holders(bool count_kings);

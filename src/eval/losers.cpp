@@ -1,6 +1,5 @@
 #include "eval/losers.h"
 
-#include "board/attacks.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 
@@ -32,11 +31,13 @@ PieceCounts pieces_beside_kings() {
 
 // The moves the rule leaves the side to move: a capture must be played, so
 // a side with captures has only those, and they are a burden, not a choice.
+// One list serves both counts: it holds every capture.
 int32_t allowed_move_count() {
     Move list[MOVE_LIST_SIZE];
-    const int32_t captures = generate_captures(list);
-    if (captures) return -captures;
-    return generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
+    int32_t captures = 0;
+    for (int32_t i = 0; i < n; ++i) captures += list[i].captured != PC_EMPTY;
+    return captures ? -captures : n;
 }
 
 }  // namespace
@@ -61,9 +62,9 @@ int32_t evaluate_losers() {
 }
 
 int32_t losers_bare_king() {
-    const PieceCounts c = pieces_beside_kings();
-    const int32_t mine = pos.white_to_move ? c.white : c.black, theirs = pos.white_to_move ? c.black : c.white;
-    if (mine == 0) return 1;
-    if (theirs == 0) return -1;
+    const PieceHolders h = piece_holders(false);
+    const bool mine = pos.white_to_move ? h.white : h.black, theirs = pos.white_to_move ? h.black : h.white;
+    if (!mine) return 1;
+    if (!theirs) return -1;
     return 0;
 }

@@ -100,27 +100,17 @@ int32_t count_legal(Move* list, int32_t captures, int32_t first_only) {
 
 // PN_WON or PN_LOST when a colour has no piece left on the board (kings not
 // counted unless count_kings), else PN_UNKNOWN.
-uint32_t bare_side_value(int32_t count_kings) {
-    int32_t white = 0, black = 0;
-    for (int32_t k = 1; k < PIECE_SLOTS && !(white && black); ++k) {
-        const int32_t s = pos.piece_list[k];
-        if (s == 0) continue;
-        const int32_t c = pos.board[s];
-        if (!count_kings && (c == PC_WK || c == PC_BK)) continue;
-        if (c & 1)
-            white = 1;
-        else
-            black = 1;
-    }
-    if (!white) return won_by(1);
-    if (!black) return won_by(0);
+uint32_t bare_side_value(bool count_kings) {
+    const PieceHolders h = piece_holders(count_kings);
+    if (!h.white) return won_by(1);
+    if (!h.black) return won_by(0);
     return PN_UNKNOWN;
 }
 
 uint32_t terminal_value() {
-    if (variant == VARIANT_SUICIDE) return bare_side_value(1);
+    if (variant == VARIANT_SUICIDE) return bare_side_value(true);
     if (variant == VARIANT_LOSERS) {
-        const uint32_t bare = bare_side_value(0);
+        const uint32_t bare = bare_side_value(false);
         if (bare != PN_UNKNOWN) return bare;
         if (side_to_move_in_check() && !has_legal_move()) return won_by(pos.white_to_move);
         return PN_UNKNOWN;
