@@ -196,11 +196,25 @@ PNNode* descend(PNNode* root) {
     return n;
 }
 
-void update_path(PNNode* leaf) {
+// Sets the numbers again from the leaf upwards, as far as they change. Above
+// a node whose numbers come out the same nothing changes, and the next
+// descent from the root would come down the same path to it: the search goes
+// on from there, without walking the position up and down again. Returns that
+// node (the root when every number changed), the position standing at it.
+PNNode* update_path(PNNode* leaf) {
     PNNode* n = leaf;
     for (;;) {
+        const int32_t proof = n->proof, disproof = n->disproof;
         pn_set_numbers(n);
-        if (n->parent == PN_NONE) return;
+        if (n->parent == PN_NONE || (n->proof == proof && n->disproof == disproof)) return n;
+        unmake_move(&n->move, 0);
+        n = pn_node(n->parent);
+    }
+}
+
+// Takes the position back from a node of the tree to the root.
+void climb_to_root(const PNNode* n) {
+    while (n->parent != PN_NONE) {
         unmake_move(&n->move, 0);
         n = pn_node(n->parent);
     }
@@ -216,10 +230,11 @@ int32_t time_to_stop() {
     return search_host.input_pending();
 }
 
-// One descent, expansion and update. Returns 0 when the search cannot go on:
-// the most-proving leaf is at the depth bound and already given up.
-int32_t run_iteration(PNNode* root) {
-    PNNode* leaf = descend(root);
+// One descent from *current, expansion and update; *current becomes the
+// node the update stopped at. Returns 0 when the search cannot go on: the
+// most-proving leaf is at the depth bound and already given up.
+int32_t run_iteration(PNNode** current) {
+    PNNode* leaf = descend(*current);
     int32_t progress = 1;
     if (pos.ply > PN_MAX_DEPTH) {
         // Too deep to follow: counted as drawn, so the search turns elsewhere.
@@ -229,20 +244,32 @@ int32_t run_iteration(PNNode* root) {
     } else {
         pn_expand(leaf);
     }
-    update_path(leaf);
+    *current = update_path(leaf);
     return progress;
 }
 
 TreeStop grow_tree(PNNode* root, int64_t pool_bytes) {
     pn_set_numbers(root);
+    PNNode* current = root;
+    TreeStop stop = TREE_SETTLED;
     while (root->proof != 0 && root->disproof != 0) {
-        if (pn_pool_used >= pool_bytes - PN_MEMORY_MARGIN) return TREE_POOL_FULL;
-        const int32_t progress = run_iteration(root);
+        if (pn_pool_used >= pool_bytes - PN_MEMORY_MARGIN) {
+            stop = TREE_POOL_FULL;
+            break;
+        }
+        const int32_t progress = run_iteration(&current);
         ++pn_iterations;
-        if (!progress) return TREE_TOO_DEEP;
-        if (pn_iterations % PN_CHECK_INTERVAL == 0 && time_to_stop()) return TREE_OUT_OF_TIME;
+        if (!progress) {
+            stop = TREE_TOO_DEEP;
+            break;
+        }
+        if (pn_iterations % PN_CHECK_INTERVAL == 0 && time_to_stop()) {
+            stop = TREE_OUT_OF_TIME;
+            break;
+        }
     }
-    return TREE_SETTLED;
+    climb_to_root(current);
+    return stop;
 }
 
 void measure_fill_rate(int32_t started_cs) {
