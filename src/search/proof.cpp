@@ -342,18 +342,18 @@ void keep_root_choices(const PNNode* root) {
 }
 
 // The root move to play from the kept figures: a proved one at once, else
-// the largest disproof/proof ratio; with to_refine, among the moves neither
-// disproved nor refined yet.
+// the most promising (root_move_promise); with to_refine, among the moves
+// neither disproved nor refined yet.
 int32_t best_choice(bool to_refine) {
     int32_t best = -1;
-    float best_ratio = -1.0f;
+    float best_promise = -1.0f;
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const RootChoice& c = root_choices[i];
         if (c.proof == 0) return i;
         if (to_refine && (c.disproof == 0 || c.refined)) continue;
-        const float ratio = static_cast<float>(c.disproof) / static_cast<float>(c.proof);
-        if (ratio > best_ratio) {
-            best_ratio = ratio;
+        const float promise = root_move_promise(c.proof, c.disproof);
+        if (promise > best_promise) {
+            best_promise = promise;
             best = i;
         }
     }
@@ -597,6 +597,15 @@ void refine_choice() {
 }
 
 }  // namespace
+
+float root_move_promise(int32_t proof, int32_t disproof) {
+    const float p = static_cast<float>(proof), d = static_cast<float>(disproof);
+    // Suicide: the plain ratio drifts into slowly lost middle games, where
+    // the opponent's deeper search finds its win first; leaning towards the
+    // moves nearest a proof of our own scored better in matches.
+    if (variant == VARIANT_SUICIDE) return d / (p * p);
+    return d / p;
+}
 
 RootVerdict proof_root_verdict(Move* lost) {
     RootVerdict v = {root_choice_count, 0, false};

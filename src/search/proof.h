@@ -142,6 +142,12 @@ void proof_choose_move();
 // sized from proof_time_limit; the outcome's move is pn_move.
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);
 
+// How promising an unproved root move is, from its proof and disproof
+// numbers (proof above 0): the move with the largest figure is played, and
+// refined first. Suicide divides by the proof number squared, the other
+// variants by the proof number.
+float root_move_promise(int32_t proof, int32_t disproof);
+
 // What the last proof search settled among the root's moves: how many it
 // had, those it proved lost (written to lost), and whether one is won.
 struct RootVerdict {

@@ -253,6 +253,32 @@ TEST_F(ProofSearch, OutcomeCarriesTheColourOfTheRoot) {
     }
 }
 
+// Two open root moves: a near one (few leaves left to prove it, closer to a
+// disproof too) and a safer one. Suicide leans towards the near one; the
+// other variants keep the plain ratio, which prefers the safer one.
+TEST(RootMovePromise, SuicideLeansTowardsTheMoveNearestAProof) {
+    struct Case {
+        Variant variant;
+        bool near_preferred;
+    };
+    const Case cases[] = {
+        {VARIANT_SUICIDE, true},
+        {VARIANT_LOSERS, false},
+        {VARIANT_NORMAL, false},
+        {VARIANT_CRAZYHOUSE, false},
+    };
+    const Variant saved = variant;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        variant = c.variant;
+        const float near = root_move_promise(2, 10), safer = root_move_promise(4, 30);
+        EXPECT_EQ(near > safer, c.near_preferred);
+        // A move disproved is never preferred to one still open.
+        EXPECT_LT(root_move_promise(PN_INFINITY, 0), root_move_promise(PN_INFINITY - 1, 1));
+    }
+    variant = saved;
+}
+
 // The pool is the time's worth of tree at the measured rate, a quarter
 // more and the margin, within the budget, never below the floor.
 TEST(ProofPoolSize, FollowsTheTimeWithinTheBudgetAboveTheFloor) {
