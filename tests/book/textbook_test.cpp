@@ -48,9 +48,11 @@ protected:
         variant = v;
         return load_text_book();
     }
+    // The loaded book goes too: a later test's think would play from it.
     void TearDown() override {
         book_ply = 0;
         book_line[0] = '\0';
+        book_line_count = 0;
     }
 };
 

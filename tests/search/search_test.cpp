@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override {
         begin_search(SearchRequest{}, quiet_host);
+        fake_input_waiting = 0;  // a later suite's think would stop at once
         tt_release();
         ecache_release();
         iteration_depth = 1;
