@@ -121,32 +121,17 @@ uint32_t terminal_value() {
 
 int32_t capped_sum(int32_t a, int32_t b) { return a + b > PN_INFINITY ? PN_INFINITY : a + b; }
 
-// Where every child must be settled, the node's number is their sum, or in
-// suicide the largest of them plus one for each other child still open. The
-// sum counts a position reached by several move orders once for each, and it
-// grows with every reply however alike; in suicide the weaker figure scored
-// better in matches. Proofs stay proofs: a settled child still counts 0 and
-// an unreachable one infinity.
-int32_t all_children_number(int32_t sum, int32_t largest, int32_t open) {
-    if (variant != VARIANT_SUICIDE || largest >= PN_INFINITY || open == 0) return sum;
-    return capped_sum(largest, open - 1);
-}
-
 void combine_children(PNNode* n) {
     const int32_t or_node = root_side_to_move();
-    int32_t least = PN_INFINITY, sum = 0, largest = 0, open = 0;
+    int32_t least = PN_INFINITY, sum = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
         const PNNode* c = pn_child(n, i);
         const int32_t cheapest = or_node ? c->proof : c->disproof;
         if (cheapest < least) least = cheapest;
-        const int32_t every = or_node ? c->disproof : c->proof;
-        sum = capped_sum(sum, every);
-        if (every > largest) largest = every;
-        if (every != 0) ++open;
+        sum = capped_sum(sum, or_node ? c->disproof : c->proof);
     }
-    const int32_t all = all_children_number(sum, largest, open);
-    n->proof = or_node ? least : all;
-    n->disproof = or_node ? all : least;
+    n->proof = or_node ? least : sum;
+    n->disproof = or_node ? sum : least;
 }
 
 int32_t repeated_on_path() {

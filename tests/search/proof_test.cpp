@@ -17,9 +17,6 @@
 
 namespace {
 
-// A node's size in the pool's 4-byte words, for trees built by hand.
-constexpr int32_t NODE_WORDS = PN_NODE_BYTES / 4;
-
 // A scholar's mate: Qxf7 mates, and White has 43 generated moves.
 const char* const SCHOLARS_MATE = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
 // White must take on h4, and that stalemates Black.
@@ -183,48 +180,6 @@ TEST_F(ProofSearch, RepetitionOnThePathCountsAsDrawn) {
         pn_set_numbers(&n);
         EXPECT_EQ(n.proof, c.proof);
         EXPECT_EQ(n.disproof, c.disproof);
-    }
-}
-
-TEST_F(ProofSearch, NodeWhereEveryChildMustBeSettled) {
-    // Suicide takes the largest child number plus one for each other child
-    // still open, where the other variants add them all up.
-    constexpr int32_t INF = PN_INFINITY;
-    struct Case {
-        Variant variant;
-        int32_t root_black;  // 1: White to move is the opponent, an AND node
-        int32_t proofs[3], disproofs[3];
-        int32_t proof, disproof;
-    };
-    const Case cases[] = {
-        {VARIANT_SUICIDE, 1, {3, 5, 0}, {2, 4, INF}, 6, 2},  // the proved child is no longer open
-        {VARIANT_SUICIDE, 0, {4, 6, 7}, {3, 5, 2}, 4, 7},
-        {VARIANT_SUICIDE, 1, {3, INF, 2}, {2, 0, 4}, INF, 0},  // a lost child settles it
-        {VARIANT_SUICIDE, 0, {4, 6, 7}, {0, 0, 0}, 4, 0},
-        {VARIANT_NORMAL, 1, {3, 5, 0}, {2, 4, INF}, 8, 2},
-        {VARIANT_LOSERS, 0, {4, 6, 7}, {3, 5, 2}, 4, 10},
-    };
-    alignas(PNNode) uint32_t words[4 * NODE_WORDS + 3] = {};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.variant << " " << c.root_black);
-        setup_board(c.variant, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-        search_outcome.root_black = c.root_black;
-        std::memset(words, 0, sizeof words);
-        pn_pool = words;
-        PNNode* n = pn_node(0);
-        n->expanded = 1;
-        n->child_count = 3;
-        n->children = 4 * NODE_WORDS;
-        for (int32_t i = 0; i < 3; ++i) {
-            const PNRef r = static_cast<PNRef>((i + 1) * NODE_WORDS);
-            words[n->children + i] = r;
-            pn_node(r)->proof = c.proofs[i];
-            pn_node(r)->disproof = c.disproofs[i];
-        }
-        pn_set_numbers(n);
-        pn_pool = nullptr;
-        EXPECT_EQ(n->proof, c.proof);
-        EXPECT_EQ(n->disproof, c.disproof);
     }
 }
 
