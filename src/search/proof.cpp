@@ -60,7 +60,8 @@ struct RootChoice {
     Move move;
     int32_t proof;
     int32_t disproof;
-    bool refined;  // its numbers come from a tree of its own
+    bool refined;   // its numbers come from a tree of its own
+    double chance;  // suicide: pn_win_chance of the move's node
 };
 RootChoice root_choices[MOVE_LIST_SIZE];
 int32_t root_choice_count = 0;
@@ -337,8 +338,21 @@ void keep_root_choices(const PNNode* root) {
     root_choice_count = static_cast<int32_t>(root->child_count);
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const PNNode* c = pn_child(root, i);
-        root_choices[i] = {c->move, c->proof, c->disproof, false};
+        const double chance = variant == VARIANT_SUICIDE ? pn_win_chance(c, false) : 0.0;
+        root_choices[i] = {c->move, c->proof, c->disproof, false, chance};
     }
+}
+
+// Whether a kept move is to be preferred to the best so far. Suicide goes
+// by the chance first: the numbers follow only the cheapest line, and the
+// moves nearest a proof of their own are often the ones with a single line
+// to it. Ties, such as two chances both rounded to a certainty, fall back on
+// the numbers.
+bool preferred(const RootChoice& c, float promise, int32_t best, float best_promise) {
+    if (best < 0) return true;
+    if (variant == VARIANT_SUICIDE && c.chance != root_choices[best].chance)
+        return c.chance > root_choices[best].chance;
+    return promise > best_promise;
 }
 
 // The root move to play from the kept figures: a proved one at once, else
@@ -352,7 +366,7 @@ int32_t best_choice(bool to_refine) {
         if (c.proof == 0) return i;
         if (to_refine && (c.disproof == 0 || c.refined)) continue;
         const float promise = root_move_promise(c.proof, c.disproof);
-        if (promise > best_promise) {
+        if (preferred(c, promise, best, best_promise)) {
             best_promise = promise;
             best = i;
         }
@@ -526,6 +540,7 @@ struct TreeRun {
     bool grown;  // false: no pool could be had
     TreeStop stop;
     int32_t proof, disproof;
+    double chance;  // the root side's, in suicide
 };
 
 // A fresh tree on the current position, its side to move as the root side,
@@ -533,7 +548,7 @@ struct TreeRun {
 TreeRun grow_fresh_tree(int32_t time_cs) {
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
     const int64_t nodes = allocate_pool(pn_pool_nodes_for_time(time_cs));
-    if (!nodes) return {false, TREE_SETTLED, 0, 0};
+    if (!nodes) return {false, TREE_SETTLED, 0, 0, 0.0};
     const int64_t pool_bytes = PN_NODE_BYTES * nodes;
     PNNode* root = pn_node(PN_ROOT);
     root->parent = PN_NONE;
@@ -541,7 +556,8 @@ TreeRun grow_fresh_tree(int32_t time_cs) {
     const int32_t started = proof_elapsed_cs();
     const TreeStop stop = grow_tree(root, pool_bytes);
     measure_fill_rate(started);
-    const TreeRun run = {true, stop, root->proof, root->disproof};
+    const double chance = variant == VARIANT_SUICIDE ? pn_win_chance(root, true) : 0.0;
+    const TreeRun run = {true, stop, root->proof, root->disproof, chance};
     release_pool();
     return run;
 }
@@ -579,6 +595,7 @@ void refine_choice() {
         // That tree's root side is the opponent: its proof disproves the move.
         c.proof = run.disproof;
         c.disproof = run.proof;
+        c.chance = 1.0 - run.chance;
         c.refined = true;
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
@@ -597,6 +614,20 @@ void refine_choice() {
 }
 
 }  // namespace
+
+double pn_win_chance(const PNNode* n, bool root_side_moves) {
+    if (n->proof == 0) return 1.0;
+    if (n->disproof == 0) return 0.0;
+    if (!n->expanded || n->child_count == 0)
+        return static_cast<double>(n->disproof) / (static_cast<double>(n->proof) + n->disproof);
+    // The chance that every child fails (root side) or holds (opponent).
+    double all = 1.0;
+    for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
+        const double c = pn_win_chance(pn_child(n, i), !root_side_moves);
+        all *= root_side_moves ? 1.0 - c : c;
+    }
+    return root_side_moves ? 1.0 - all : all;
+}
 
 float root_move_promise(int32_t proof, int32_t disproof) {
     const float p = static_cast<float>(proof), d = static_cast<float>(disproof);

@@ -279,6 +279,50 @@ TEST(RootMovePromise, SuicideLeansTowardsTheMoveNearestAProof) {
     variant = saved;
 }
 
+// A hand-laid tree below a suicide root: move A's only line is nearer a
+// proof by the numbers, but move B's opponent must find the one good reply
+// among three, each of which the root side's many answers make likely won.
+// The chance weighs every line and prefers B, where the numbers prefer A.
+TEST(WinChance, WeighsEveryLineWhereTheNumbersFollowTheCheapest) {
+    constexpr PNRef ROOT = 0, A = 11, B = 22, B1 = 33, ROOT_KIDS = 66, B_KIDS = 68;
+    uint32_t words[72] = {};
+    uint32_t* const saved_pool = pn_pool;
+    pn_pool = words;
+    auto node = [](PNRef r, int32_t proof, int32_t disproof, uint32_t kids, PNRef kids_at) {
+        PNNode* n = pn_node(r);
+        n->proof = proof;
+        n->disproof = disproof;
+        n->child_count = kids;
+        n->expanded = kids != 0;
+        n->children = kids_at;
+    };
+    node(ROOT, 1, 17, 2, ROOT_KIDS);
+    node(A, 1, 2, 0, 0);
+    node(B, 3, 15, 3, B_KIDS);
+    for (PNRef i = 0; i < 3; ++i) {
+        node(B1 + 11 * i, 1, 15, 0, 0);
+        words[B_KIDS + i] = B1 + 11 * i;
+    }
+    words[ROOT_KIDS] = A;
+    words[ROOT_KIDS + 1] = B;
+
+    const double a = pn_win_chance(pn_node(A), false), b = pn_win_chance(pn_node(B), false);
+    EXPECT_DOUBLE_EQ(a, 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(b, 15.0 / 16 * 15.0 / 16 * 15.0 / 16);
+    EXPECT_DOUBLE_EQ(pn_win_chance(pn_node(ROOT), true), 1.0 - (1.0 - a) * (1.0 - b));
+    const Variant saved = variant;
+    variant = VARIANT_SUICIDE;
+    EXPECT_GT(root_move_promise(1, 2), root_move_promise(3, 15));
+    variant = saved;
+
+    // Proved and disproved nodes are certain whoever moves there.
+    node(A, 0, PN_INFINITY, 0, 0);
+    EXPECT_EQ(pn_win_chance(pn_node(A), false), 1.0);
+    node(A, PN_INFINITY, 0, 0, 0);
+    EXPECT_EQ(pn_win_chance(pn_node(A), true), 0.0);
+    pn_pool = saved_pool;
+}
+
 // The pool is the time's worth of tree at the measured rate, a quarter
 // more and the margin, within the budget, never below the floor.
 TEST(ProofPoolSize, FollowsTheTimeWithinTheBudgetAboveTheFloor) {
