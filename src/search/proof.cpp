@@ -1,5 +1,6 @@
 #include "search/proof.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -615,17 +616,23 @@ void refine_choice() {
 
 }  // namespace
 
+// Found in matches: each child weighs as 1.25 children apart; 1 and 1.5
+// scored lower, 0.75 and 0.5 lower still.
+constexpr double PN_CHILD_WEIGHT = 1.25;
+
 double pn_win_chance(const PNNode* n, bool root_side_moves) {
     if (n->proof == 0) return 1.0;
     if (n->disproof == 0) return 0.0;
     if (!n->expanded || n->child_count == 0)
         return static_cast<double>(n->disproof) / (static_cast<double>(n->proof) + n->disproof);
-    // The chance that every child fails (root side) or holds (opponent).
+    // The chance that every child fails (root side) or holds (opponent),
+    // each child counted a little above one apart.
     double all = 1.0;
     for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
         const double c = pn_win_chance(pn_child(n, i), !root_side_moves);
         all *= root_side_moves ? 1.0 - c : c;
     }
+    all = std::pow(all, PN_CHILD_WEIGHT);
     return root_side_moves ? 1.0 - all : all;
 }
 

@@ -155,7 +155,8 @@ float root_move_promise(int32_t proof, int32_t disproof);
 // m/(m+1) where the root side has m moves and 1/(m+1) where the opponent
 // has; where the root side moves, the chance that not every child fails,
 // and where the opponent does, that every child holds, as if the children
-// were apart. The numbers follow the cheapest line alone; this weighs all.
+// were apart and each counted 1.25 times. The numbers follow the cheapest
+// line alone; this weighs all.
 double pn_win_chance(const PNNode* n, bool root_side_moves);
 
 // What the last proof search settled among the root's moves: how many it

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -308,8 +309,8 @@ TEST(WinChance, WeighsEveryLineWhereTheNumbersFollowTheCheapest) {
 
     const double a = pn_win_chance(pn_node(A), false), b = pn_win_chance(pn_node(B), false);
     EXPECT_DOUBLE_EQ(a, 2.0 / 3.0);
-    EXPECT_DOUBLE_EQ(b, 15.0 / 16 * 15.0 / 16 * 15.0 / 16);
-    EXPECT_DOUBLE_EQ(pn_win_chance(pn_node(ROOT), true), 1.0 - (1.0 - a) * (1.0 - b));
+    EXPECT_DOUBLE_EQ(b, std::pow(15.0 / 16 * 15.0 / 16 * 15.0 / 16, 1.25));
+    EXPECT_DOUBLE_EQ(pn_win_chance(pn_node(ROOT), true), 1.0 - std::pow((1.0 - a) * (1.0 - b), 1.25));
     const Variant saved = variant;
     variant = VARIANT_SUICIDE;
     EXPECT_GT(root_move_promise(1, 2), root_move_promise(3, 15));
