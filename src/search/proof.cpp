@@ -616,10 +616,6 @@ void refine_choice() {
 
 }  // namespace
 
-// Found in matches: each child weighs as 1.25 children apart; 1 and 1.5
-// scored lower, 0.75 and 0.5 lower still.
-constexpr double PN_CHILD_WEIGHT = 1.25;
-
 double pn_win_chance(const PNNode* n, bool root_side_moves) {
     if (n->proof == 0) return 1.0;
     if (n->disproof == 0) return 0.0;
@@ -632,7 +628,10 @@ double pn_win_chance(const PNNode* n, bool root_side_moves) {
         const double c = pn_win_chance(pn_child(n, i), !root_side_moves);
         all *= root_side_moves ? 1.0 - c : c;
     }
-    all = std::pow(all, PN_CHILD_WEIGHT);
+    // Raised to 1.25, found in matches (1 and 1.5 scored lower, 0.75 and 0.5
+    // lower still), by square roots: a power per node would cost more than
+    // the rest of the walk.
+    all *= std::sqrt(std::sqrt(all));
     return root_side_moves ? 1.0 - all : all;
 }
 
