@@ -311,6 +311,7 @@ TEST(WinChance, WeighsEveryLineWhereTheNumbersFollowTheCheapest) {
     EXPECT_DOUBLE_EQ(a, 2.0 / 3.0);
     EXPECT_DOUBLE_EQ(b, std::pow(15.0 / 16 * 15.0 / 16 * 15.0 / 16, 1.25));
     EXPECT_DOUBLE_EQ(pn_win_chance(pn_node(ROOT), true), 1.0 - std::pow((1.0 - a) * (1.0 - b), 1.25));
+    EXPECT_GT(b, a);
     const Variant saved = variant;
     variant = VARIANT_SUICIDE;
     EXPECT_GT(root_move_promise(1, 2), root_move_promise(3, 15));
