@@ -178,25 +178,33 @@ void drops(Gen& g) {
     }
 }
 
-// One pass over the side's pieces. In suicide it returns false as soon as a
-// capture turns up while quiet moves are still being listed, so that the
-// caller can restart with captures only.
-bool piece_pass(Gen& g) {
+// One pass over the side's pieces. In suicide the pieces after the first
+// capture list their captures alone: the quiet moves listed before it are
+// dropped afterwards.
+void piece_pass(Gen& g) {
     int32_t seen = 0;
     for (int32_t k = 1; k < PIECE_SLOTS && seen < pos.piece_count; ++k) {
         const int32_t s = pos.piece_list[k];
         if (s == 0) continue;
         ++seen;
         if (g.suicide) {
-            if (g.capture_found && !g.captures_only) return false;
+            if (g.capture_found) g.captures_only = 1;
         } else if (g.king_capture) {
-            return true;
+            return;
         }
         const int32_t code = pos.board[s];
         if (g.white ? !is_white_piece(code) : !is_black_piece(code)) continue;
         piece_moves(g, s);
     }
-    return !(g.suicide && g.capture_found && !g.captures_only);
+}
+
+// Keeps the captures of the list, in their order: the list a pass of
+// captures alone would have made, without passing over the pieces again.
+void keep_captures(Gen& g) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < g.n; ++i)
+        if (g.list[i].captured != PC_EMPTY) g.list[kept++] = g.list[i];
+    g.n = kept;
 }
 
 }  // namespace
@@ -205,11 +213,8 @@ GenResult generate_moves(Move* list, GenMode mode) {
     const int32_t suicide = variant == VARIANT_SUICIDE ? 1 : 0;
     Gen g{list, 0, pos.white_to_move, suicide, suicide ? 0 : mode, 0, 0};
     if (g.suicide) {
-        if (!piece_pass(g)) {
-            g.n = 0;
-            g.captures_only = 1;
-            piece_pass(g);
-        }
+        piece_pass(g);
+        if (g.capture_found) keep_captures(g);
     } else {
         piece_pass(g);
         if ((variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) && !g.captures_only && !g.king_capture)
