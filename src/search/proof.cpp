@@ -109,10 +109,16 @@ uint32_t bare_side_value(bool count_kings) {
     return PN_UNKNOWN;
 }
 
+// Below the root only a capture can leave a side without pieces: a node
+// reached by any other move keeps its parent's pieces, and the parent was
+// not bare, or it would not have been expanded. A capture or a pawn move
+// sets the fifty-move count back to 0.
+bool may_be_bare() { return pos.ply <= 1 || pos.fifty == 0; }
+
 uint32_t terminal_value() {
-    if (variant == VARIANT_SUICIDE) return bare_side_value(true);
+    if (variant == VARIANT_SUICIDE) return may_be_bare() ? bare_side_value(true) : PN_UNKNOWN;
     if (variant == VARIANT_LOSERS) {
-        const uint32_t bare = bare_side_value(false);
+        const uint32_t bare = may_be_bare() ? bare_side_value(false) : PN_UNKNOWN;
         if (bare != PN_UNKNOWN) return bare;
         if (side_to_move_in_check() && !has_legal_move()) return won_by(pos.white_to_move);
         return PN_UNKNOWN;

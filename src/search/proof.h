@@ -111,6 +111,8 @@ inline PNNode* pn_node(PNRef r) { return reinterpret_cast<PNNode*>(pn_pool + r);
 inline PNNode* pn_child(const PNNode* n, int32_t i) { return pn_node(pn_pool[n->children + i]); }
 
 // Terminal test of the node on the current position: sets value and evaluated.
+// Below the root (ply 1) it takes the node's parent to be no end of the game:
+// after a move that takes nothing, it does not look for a side without pieces.
 void pn_evaluate(PNNode* n);
 // Proof and disproof of the node on the current position.
 void pn_set_numbers(PNNode* n);

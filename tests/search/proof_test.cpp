@@ -105,11 +105,11 @@ TEST_F(ProofSearch, RootWonByTheVariantsRules) {
     };
     const Case cases[] = {
         {VARIANT_SUICIDE, "8/8/8/8/8/8/8/k7 w - - 0 1", 0, RESULT_WHITE_WINS},    // no pieces
-        {VARIANT_SUICIDE, "K7/8/8/8/8/8/8/8 b - - 0 1", 0, RESULT_BLACK_WINS},
+        {VARIANT_SUICIDE, "K7/8/8/8/8/8/8/8 b - - 7 40", 0, RESULT_BLACK_WINS},  // bare with quiet moves before
         {VARIANT_SUICIDE, "8/8/8/8/8/p7/P7/8 w - - 0 1", 1, RESULT_WHITE_WINS},   // no move
         {VARIANT_SUICIDE, "8/8/8/8/p7/P7/8/8 b - - 0 1", 1, RESULT_BLACK_WINS},
         {VARIANT_LOSERS, "k7/8/8/8/8/8/p7/K7 w - - 0 1", 0, RESULT_WHITE_WINS},   // bare king
-        {VARIANT_LOSERS, "k7/P7/8/8/8/8/8/K7 b - - 0 1", 0, RESULT_BLACK_WINS},
+        {VARIANT_LOSERS, "k7/P7/8/8/8/8/8/K7 b - - 9 40", 0, RESULT_BLACK_WINS},
         {VARIANT_LOSERS, "k7/8/8/8/8/8/5PPP/r5K1 w - - 0 1", 0, RESULT_WHITE_WINS},  // mated
         {VARIANT_LOSERS, "R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1", 0, RESULT_BLACK_WINS},
     };
