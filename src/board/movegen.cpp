@@ -9,19 +9,27 @@ constexpr int32_t bishop_dirs[4] = {13, -13, 11, -11};
 constexpr int32_t rook_dirs[4] = {12, -12, 1, -1};
 constexpr int32_t queen_dirs[8] = {13, -13, 11, -11, 12, -12, 1, -1};
 
-// Everything one generation needs, gathered once per call.
+// Everything one generation needs, gathered once per call. The helpers take
+// Count: a counting generation writes no move records and leaves list null,
+// so that a caller who needs the number alone does not pay for the list.
 struct Gen {
     Move* list;
     int32_t n;
-    int32_t white;  // 1 when White generates
+    int32_t captures;  // counting: how many of the n moves capture
+    int32_t white;     // 1 when White generates
     int32_t suicide;
     int32_t captures_only;
     int32_t capture_found;
     int32_t king_capture;
 };
 
+template <bool Count>
 inline void add(Gen& g, int32_t from, int32_t to, int32_t captured, int32_t promoted, int32_t castled, int32_t ep) {
-    g.list[g.n++] = Move{from, to, captured, promoted, castled, ep};
+    if constexpr (Count)
+        g.captures += captured != PC_EMPTY;
+    else
+        g.list[g.n] = Move{from, to, captured, promoted, castled, ep};
+    ++g.n;
 }
 
 inline bool is_enemy(const Gen& g, int32_t code) {
@@ -32,48 +40,53 @@ inline bool is_king(int32_t code) { return code == PC_WK || code == PC_BK; }
 
 // A capture of `victim` on `to`: listed, or in every variant but suicide a
 // king capture that only raises the flag.
+template <bool Count>
 inline void add_capture(Gen& g, int32_t from, int32_t to, int32_t victim) {
     if (is_king(victim) && !g.suicide) {
         g.king_capture = 1;
         return;
     }
     g.capture_found = 1;
-    add(g, from, to, victim, 0, 0, 0);
+    add<Count>(g, from, to, victim, 0, 0, 0);
 }
 
+template <bool Count>
 inline void step_to(Gen& g, int32_t from, int32_t to) {
     const int32_t code = pos.board[to];
     if (code == PC_EMPTY) {
-        if (!g.captures_only) add(g, from, to, PC_EMPTY, 0, 0, 0);
+        if (!g.captures_only) add<Count>(g, from, to, PC_EMPTY, 0, 0, 0);
     } else if (code != PC_FRAME && is_enemy(g, code)) {
-        add_capture(g, from, to, code);
+        add_capture<Count>(g, from, to, code);
     }
 }
 
+template <bool Count>
 inline void slide(Gen& g, int32_t from, const int32_t* dirs, int count) {
     for (int i = 0; i < count; ++i) {
         const int32_t d = dirs[i];
         int32_t to = from + d;
         while (pos.board[to] == PC_EMPTY) {
-            if (!g.captures_only) add(g, from, to, PC_EMPTY, 0, 0, 0);
+            if (!g.captures_only) add<Count>(g, from, to, PC_EMPTY, 0, 0, 0);
             to += d;
         }
         const int32_t code = pos.board[to];
-        if (code != PC_FRAME && is_enemy(g, code)) add_capture(g, from, to, code);
+        if (code != PC_FRAME && is_enemy(g, code)) add_capture<Count>(g, from, to, code);
     }
 }
 
 // Promotion pieces in list order: queen, rook, bishop, knight, and in
 // suicide a king.
+template <bool Count>
 inline void add_promotions(Gen& g, int32_t from, int32_t to, int32_t victim) {
     const int32_t colour = g.white ? 0 : 1;
-    add(g, from, to, victim, PC_WQ + colour, 0, 0);
-    add(g, from, to, victim, PC_WR + colour, 0, 0);
-    add(g, from, to, victim, PC_WB + colour, 0, 0);
-    add(g, from, to, victim, PC_WN + colour, 0, 0);
-    if (g.suicide) add(g, from, to, victim, PC_WK + colour, 0, 0);
+    add<Count>(g, from, to, victim, PC_WQ + colour, 0, 0);
+    add<Count>(g, from, to, victim, PC_WR + colour, 0, 0);
+    add<Count>(g, from, to, victim, PC_WB + colour, 0, 0);
+    add<Count>(g, from, to, victim, PC_WN + colour, 0, 0);
+    if (g.suicide) add<Count>(g, from, to, victim, PC_WK + colour, 0, 0);
 }
 
+template <bool Count>
 inline void pawn_capture(Gen& g, int32_t from, int32_t to, bool promoting) {
     const int32_t code = pos.board[to];
     if (code == PC_FRAME || code == PC_EMPTY || !is_enemy(g, code)) return;
@@ -83,11 +96,12 @@ inline void pawn_capture(Gen& g, int32_t from, int32_t to, bool promoting) {
     }
     g.capture_found = 1;
     if (promoting)
-        add_promotions(g, from, to, code);
+        add_promotions<Count>(g, from, to, code);
     else
-        add(g, from, to, code, 0, 0, 0);
+        add<Count>(g, from, to, code, 0, 0, 0);
 }
 
+template <bool Count>
 void pawn_moves(Gen& g, int32_t s) {
     const int32_t fwd = g.white ? 12 : -12;
     const int32_t last_rank_from = g.white ? 7 : 2;
@@ -96,69 +110,72 @@ void pawn_moves(Gen& g, int32_t s) {
     const int32_t ahead = s + fwd;
     if (pos.board[ahead] == PC_EMPTY) {
         if (promoting && !g.suicide) {
-            add_promotions(g, s, ahead, PC_EMPTY);
+            add_promotions<Count>(g, s, ahead, PC_EMPTY);
         } else if (!g.captures_only) {
             if (promoting)
-                add_promotions(g, s, ahead, PC_EMPTY);
+                add_promotions<Count>(g, s, ahead, PC_EMPTY);
             else
-                add(g, s, ahead, PC_EMPTY, 0, 0, 0);
+                add<Count>(g, s, ahead, PC_EMPTY, 0, 0, 0);
             if (rank_of[s] == double_rank && pos.board[ahead + fwd] == PC_EMPTY)
-                add(g, s, ahead + fwd, PC_EMPTY, 0, 0, 0);
+                add<Count>(g, s, ahead + fwd, PC_EMPTY, 0, 0, 0);
         }
     }
-    pawn_capture(g, s, ahead + 1, promoting);
-    pawn_capture(g, s, ahead - 1, promoting);
+    pawn_capture<Count>(g, s, ahead + 1, promoting);
+    pawn_capture<Count>(g, s, ahead - 1, promoting);
     const int32_t enemy_pawn = g.white ? PC_BP : PC_WP;
     if (pos.ep_square != 0 && (pos.ep_square == ahead + 1 || pos.ep_square == ahead - 1)) {
         g.capture_found = 1;
-        add(g, s, pos.ep_square, enemy_pawn, 0, 0, 1);
+        add<Count>(g, s, pos.ep_square, enemy_pawn, 0, 0, 1);
     }
 }
 
+template <bool Count>
 void king_moves(Gen& g, int32_t s) {
-    for (int32_t d : queen_dirs) step_to(g, s, s + d);
+    for (int32_t d : queen_dirs) step_to<Count>(g, s, s + d);
     const int32_t home = g.white ? SQ_E1 : SQ_E8;
     if (s != home || pos.moved[home] != 0 || g.captures_only) return;
     const int32_t rook = g.white ? PC_WR : PC_BR;
     const int32_t* b = pos.board;
     if (pos.moved[s + 3] == 0 && b[s + 3] == rook && b[s + 1] == PC_EMPTY && b[s + 2] == PC_EMPTY)
-        add(g, s, s + 2, PC_EMPTY, 0, g.white ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT, 0);
+        add<Count>(g, s, s + 2, PC_EMPTY, 0, g.white ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT, 0);
     if (pos.moved[s - 4] == 0 && b[s - 4] == rook && b[s - 1] == PC_EMPTY && b[s - 2] == PC_EMPTY &&
         b[s - 3] == PC_EMPTY)
-        add(g, s, s - 2, PC_EMPTY, 0, g.white ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG, 0);
+        add<Count>(g, s, s - 2, PC_EMPTY, 0, g.white ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG, 0);
 }
 
+template <bool Count>
 void piece_moves(Gen& g, int32_t s) {
     switch (pos.board[s]) {
         case PC_WP:
         case PC_BP:
-            pawn_moves(g, s);
+            pawn_moves<Count>(g, s);
             break;
         case PC_WN:
         case PC_BN:
-            for (int32_t d : knight_jumps) step_to(g, s, s + d);
+            for (int32_t d : knight_jumps) step_to<Count>(g, s, s + d);
             break;
         case PC_WB:
         case PC_BB:
-            slide(g, s, bishop_dirs, 4);
+            slide<Count>(g, s, bishop_dirs, 4);
             break;
         case PC_WR:
         case PC_BR:
-            slide(g, s, rook_dirs, 4);
+            slide<Count>(g, s, rook_dirs, 4);
             break;
         case PC_WQ:
         case PC_BQ:
-            slide(g, s, queen_dirs, 8);
+            slide<Count>(g, s, queen_dirs, 8);
             break;
         case PC_WK:
         case PC_BK:
-            king_moves(g, s);
+            king_moves<Count>(g, s);
             break;
         default:
             break;
     }
 }
 
+template <bool Count>
 void drops(Gen& g) {
     const int32_t side = g.white ? 0 : 1;
     const int32_t* hand = pos.hand[side];
@@ -170,17 +187,18 @@ void drops(Gen& g) {
     for (int32_t s = SQ_A1; s <= SQ_H8; ++s) {
         if (pos.board[s] != PC_EMPTY) continue;
         const int32_t r = rank_of[s];
-        if (hand[pawn] && r != 1 && r != 8) add(g, 0, s, PC_EMPTY, pawn, 0, 0);
-        if (hand[knight]) add(g, 0, s, PC_EMPTY, knight, 0, 0);
-        if (hand[bishop]) add(g, 0, s, PC_EMPTY, bishop, 0, 0);
-        if (hand[rook]) add(g, 0, s, PC_EMPTY, rook, 0, 0);
-        if (hand[queen]) add(g, 0, s, PC_EMPTY, queen, 0, 0);
+        if (hand[pawn] && r != 1 && r != 8) add<Count>(g, 0, s, PC_EMPTY, pawn, 0, 0);
+        if (hand[knight]) add<Count>(g, 0, s, PC_EMPTY, knight, 0, 0);
+        if (hand[bishop]) add<Count>(g, 0, s, PC_EMPTY, bishop, 0, 0);
+        if (hand[rook]) add<Count>(g, 0, s, PC_EMPTY, rook, 0, 0);
+        if (hand[queen]) add<Count>(g, 0, s, PC_EMPTY, queen, 0, 0);
     }
 }
 
 // One pass over the side's pieces. In suicide the pieces after the first
 // capture list their captures alone: the quiet moves listed before it are
 // dropped afterwards.
+template <bool Count>
 void piece_pass(Gen& g) {
     int32_t seen = 0;
     for (int32_t k = 1; k < PIECE_SLOTS && seen < pos.piece_count; ++k) {
@@ -194,7 +212,7 @@ void piece_pass(Gen& g) {
         }
         const int32_t code = pos.board[s];
         if (g.white ? !is_white_piece(code) : !is_black_piece(code)) continue;
-        piece_moves(g, s);
+        piece_moves<Count>(g, s);
     }
 }
 
@@ -207,18 +225,30 @@ void keep_captures(Gen& g) {
     g.n = kept;
 }
 
+Gen start_gen(Move* list, GenMode mode) {
+    const int32_t suicide = variant == VARIANT_SUICIDE ? 1 : 0;
+    return Gen{list, 0, 0, pos.white_to_move, suicide, suicide ? 0 : mode, 0, 0};
+}
+
+template <bool Count>
+void generate(Gen& g) {
+    piece_pass<Count>(g);
+    if ((variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) && !g.captures_only && !g.king_capture)
+        drops<Count>(g);
+}
+
 }  // namespace
 
 GenResult generate_moves(Move* list, GenMode mode) {
-    const int32_t suicide = variant == VARIANT_SUICIDE ? 1 : 0;
-    Gen g{list, 0, pos.white_to_move, suicide, suicide ? 0 : mode, 0, 0};
-    if (g.suicide) {
-        piece_pass(g);
-        if (g.capture_found) keep_captures(g);
-    } else {
-        piece_pass(g);
-        if ((variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) && !g.captures_only && !g.king_capture)
-            drops(g);
-    }
+    Gen g = start_gen(list, mode);
+    generate<false>(g);
+    if (g.suicide && g.capture_found) keep_captures(g);
     return GenResult{g.n, g.capture_found, g.king_capture};
+}
+
+int32_t count_moves() {
+    Gen g = start_gen(nullptr, GEN_ALL);
+    generate<true>(g);
+    // In suicide the quiet moves counted before the first capture would be dropped.
+    return g.suicide && g.capture_found ? g.captures : g.n;
 }

@@ -43,3 +43,6 @@ struct GenResult {
 
 // Fills the list for the side to move; keeps no state between calls.
 GenResult generate_moves(Move* list, GenMode mode);
+
+// The count generate_moves(list, GEN_ALL) returns, without writing a list.
+int32_t count_moves();

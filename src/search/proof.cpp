@@ -150,10 +150,9 @@ int32_t repeated_on_path() {
 }
 
 int32_t mobility() {
+    // Every suicide move is legal: the number alone is needed, not the list.
+    if (variant == VARIANT_SUICIDE) return count_moves();
     Move list[MOVE_LIST_SIZE];
-    if (variant == VARIANT_SUICIDE) {
-        return generate(list, 0);
-    }
     if (variant == VARIANT_LOSERS) {
         const int32_t captures = count_legal(list, 1, 0);
         if (captures) return captures;

@@ -1,5 +1,5 @@
 // The generation order that move ordering, books and learning files depend
-// on, and the room a move list needs.
+// on, the room a move list needs, and the count taken without a list.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "board/attacks.h"
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "support/board_setup.h"
@@ -182,6 +184,92 @@ TEST_P(MoveListCapacity, LongListsFitTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, MoveListCapacity, ::testing::ValuesIn(capacity_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CountCase {
+    const char* name;
+    const char* fen;
+    int32_t moves;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+// Suicide positions and the length of their lists: with a capture on the
+// board every quiet move falls away, and a promotion counts once for each
+// piece, the king among them.
+const CountCase suicide_count_cases[] = {
+    {"initial_quiet", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 20},
+    {"one_capture_among_quiet_moves", "rnbqkbnr/pppp1ppp/8/4p3/3P4/8/PPP1PPPP/RNBQKBNR w - - 0 1", 1},
+    {"capture_then_quiet_rays_of_the_same_rook", "1n2k1n1/8/8/8/8/p7/8/R3K2R w KQ - 0 1", 1},
+    {"castling_both_ways", "1n2k1n1/8/8/8/8/8/8/R3K2R w KQ - 0 1", 26},
+    {"quiet_promotions_with_king", "8/1P6/8/8/8/8/8/k7 w - - 0 1", 5},
+    {"capturing_promotions_both_sides", "r1r5/1P6/8/8/8/8/8/k7 w - - 0 1", 10},
+    {"capturing_promotion_drops_the_push", "1r6/P7/8/8/8/8/8/k7 w - - 0 1", 5},
+    {"en_passant_alone", "8/8/8/3pP3/8/8/8/k7 w - d6 0 1", 1},
+    {"en_passant_black_beside_a_capture", "8/8/8/8/3Pp3/5N2/8/K7 b - d3 0 1", 2},
+    {"king_captures_king", "8/8/8/8/8/8/1k6/K7 w - - 0 1", 1},
+    {"king_quiet", "8/8/8/8/8/8/8/K6k w - - 0 1", 3},
+};
+
+class SuicideMoveCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(SuicideMoveCount, CountsWhatTheListHolds) {
+    const CountCase& c = GetParam();
+    setup_board(VARIANT_SUICIDE, c.fen);
+    Move list[MOVE_LIST_SIZE];
+    const int32_t listed = generate_moves(list, GEN_ALL).count;
+    EXPECT_EQ(listed, c.moves) << generated_moves_text();
+    EXPECT_EQ(count_moves(), listed) << generated_moves_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, SuicideMoveCount, ::testing::ValuesIn(suicide_count_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Compares the count with the list at every node of a tree; returns the
+// number of nodes where they differ.
+int32_t count_mismatches(int32_t depth) {
+    Move list[MOVE_LIST_SIZE];
+    const int32_t n = generate_moves(list, GEN_ALL).count;
+    int32_t mismatches = count_moves() != n;
+    if (depth == 0) return mismatches;
+    for (int32_t i = 0; i < n; ++i) {
+        make_move(list, i);
+        if (last_move_legal(list, i)) mismatches += count_mismatches(depth - 1);
+        unmake_move(list, i);
+    }
+    return mismatches;
+}
+
+struct WalkCase {
+    const char* name;
+    BoardCase board;
+    int32_t depth;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+const WalkCase count_walk_cases[] = {
+    {"suicide_initial", {VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", ""}, 3},
+    {"suicide_open_game", {VARIANT_SUICIDE, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - - 0 1", ""}, 3},
+    // Promotions either way, castling, and en passant after d7d5.
+    {"suicide_promotions_castling", {VARIANT_SUICIDE, "4k2r/1P1p4/8/4P3/8/8/6p1/R3K3 w Qk - 0 1", ""}, 3},
+    {"normal_king_captures", {VARIANT_NORMAL, "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1", ""}, 3},
+    // Drops make wide trees: two plies meet both hands.
+    {"crazyhouse_drops",
+     {VARIANT_CRAZYHOUSE, "r3k2r/pp3ppp/8/3pP3/8/8/PP3PPP/R3K2R w KQkq d6 0 1", "holding [QN] [rp]"},
+     2},
+};
+
+class MoveCountWalk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(MoveCountWalk, CountMatchesListAtEveryNode) {
+    setup_board(GetParam().board);
+    EXPECT_EQ(count_mismatches(GetParam().depth), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, MoveCountWalk, ::testing::ValuesIn(count_walk_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
