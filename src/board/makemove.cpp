@@ -70,6 +70,7 @@ void make_drop(const Move& m, int32_t side, UndoRecord& u) {
     pos.slot_promoted[k] = 0;
     pos.piece_list[k] = m.target;
     pos.square_slot[m.target] = k;
+    pos.side_slots[side] |= slot_bit(k);
     pos.hold_hash ^= zobrist[c][pos.hand[side][c]];
     --pos.hand[side][c];
     pos.hand_material[side] -= hand_value[c];
@@ -84,6 +85,7 @@ void unmake_drop(const Move& m, int32_t side, const UndoRecord& u) {
     pos.piece_list[k] = 0;
     --pos.piece_count;
     pos.square_slot[m.target] = 0;
+    pos.side_slots[side] &= ~slot_bit(k);
     const int32_t count = ++pos.hand[side][c];
     pos.hold_hash ^= zobrist[c][count];
     pos.hand_material[side] += hand_value[c];
@@ -131,6 +133,7 @@ void make_move(const Move* list, int i) {
         pos.material_sum -= piece_value[v];
         pos.hash ^= zobrist[v][to];
         --pos.piece_count;
+        pos.side_slots[side ^ 1] &= ~slot_bit(kv);
     }
 
     pos.moved[to] += 1;
@@ -154,6 +157,7 @@ void make_move(const Move* list, int i) {
         u.captured_slot = pos.square_slot[t];
         pos.piece_list[u.captured_slot] = 0;
         pos.square_slot[t] = 0;
+        pos.side_slots[side ^ 1] &= ~slot_bit(u.captured_slot);
     } else {
         if (p == PC_WP && to == from + 24) pos.ep_square = from + 12;
         if (p == PC_BP && to == from - 24) pos.ep_square = from - 12;
@@ -204,6 +208,7 @@ void unmake_move(const Move* list, int i) {
         pos.hash ^= zobrist[m.captured][to];
         pos.material_sum += piece_value[m.captured];
         ++pos.piece_count;
+        pos.side_slots[side ^ 1] |= slot_bit(u.captured_slot);
     }
 
     const int32_t r = pos.board[to];
@@ -230,6 +235,7 @@ void unmake_move(const Move* list, int i) {
         uncredit_capture(side, u);
         pos.material_sum += piece_value[taken];
         ++pos.piece_count;
+        pos.side_slots[side ^ 1] |= slot_bit(u.captured_slot);
         pos.moved[t] -= 1;
         pos.hash ^= zobrist[r][to] ^ zobrist[taken][t] ^ zobrist[r][from];
     } else {

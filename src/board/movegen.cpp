@@ -1,5 +1,7 @@
 #include "board/movegen.h"
 
+#include <bit>
+
 #include "board/position.h"
 
 namespace {
@@ -195,24 +197,19 @@ void drops(Gen& g) {
     }
 }
 
-// One pass over the side's pieces. In suicide the pieces after the first
-// capture list their captures alone: the quiet moves listed before it are
-// dropped afterwards.
+// One pass over the side's pieces, in slot order as every list is; the
+// side's slot mask spares a look at each of the other side's pieces. In
+// suicide the pieces after the first capture list their captures alone: the
+// quiet moves listed before it are dropped afterwards.
 template <bool Count>
 void piece_pass(Gen& g) {
-    int32_t seen = 0;
-    for (int32_t k = 1; k < PIECE_SLOTS && seen < pos.piece_count; ++k) {
-        const int32_t s = pos.piece_list[k];
-        if (s == 0) continue;
-        ++seen;
+    for (uint64_t left = pos.side_slots[g.white ? 0 : 1]; left; left &= left - 1) {
         if (g.suicide) {
             if (g.capture_found) g.captures_only = 1;
         } else if (g.king_capture) {
             return;
         }
-        const int32_t code = pos.board[s];
-        if (g.white ? !is_white_piece(code) : !is_black_piece(code)) continue;
-        piece_moves<Count>(g, s);
+        piece_moves<Count>(g, pos.piece_list[std::countr_zero(left)]);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "board/position.h"
 
+#include <bit>
 #include <cstring>
 
 #include "board/movegen.h"
@@ -66,19 +67,22 @@ void new_game() {
     rebuild_piece_list();
 }
 
-PieceHolders piece_holders(bool count_kings) {
-    PieceHolders h = {false, false};
-    for (int32_t k = 1; k < PIECE_SLOTS && !(h.white && h.black); ++k) {
-        const int32_t s = pos.piece_list[k];
-        if (s == 0) continue;
-        const int32_t c = pos.board[s];
-        if (!count_kings && (c == PC_WK || c == PC_BK)) continue;
-        if (c & 1)
-            h.white = true;
-        else
-            h.black = true;
+namespace {
+
+// Whether one of the slots holds a piece other than a king.
+bool holds_non_king(uint64_t slots) {
+    for (; slots; slots &= slots - 1) {
+        const int32_t c = pos.board[pos.piece_list[std::countr_zero(slots)]];
+        if (c != PC_WK && c != PC_BK) return true;
     }
-    return h;
+    return false;
+}
+
+}  // namespace
+
+PieceHolders piece_holders(bool count_kings) {
+    if (count_kings) return {pos.side_slots[0] != 0, pos.side_slots[1] != 0};
+    return {holds_non_king(pos.side_slots[0]), holds_non_king(pos.side_slots[1])};
 }
 
 void rebuild_piece_list() {
@@ -90,6 +94,7 @@ void rebuild_piece_list() {
     std::memset(pos.piece_list, 0, sizeof pos.piece_list);
     std::memset(pos.slot_promoted, 0, sizeof pos.slot_promoted);
     pos.piece_count = 0;
+    pos.side_slots[0] = pos.side_slots[1] = 0;
     pos.material_sum = 0;
     for (int s = SQ_A1; s <= SQ_H8; ++s) {
         pos.square_slot[s] = 0;
@@ -103,6 +108,7 @@ void rebuild_piece_list() {
         const int32_t k = ++pos.piece_count;
         pos.piece_list[k] = s;
         pos.square_slot[s] = k;
+        pos.side_slots[is_white_piece(pos.board[s]) ? 0 : 1] |= slot_bit(k);
         pos.material_sum += piece_value[pos.board[s]];
         pos.slot_promoted[k] = was_promoted[s] ? 1 : 0;
     }

@@ -49,6 +49,7 @@ enum Square : int32_t {
 constexpr int BOARD_SQUARES = 144;
 constexpr int PIECE_SLOTS = 62;   // slot 0 is scratch; slots 1..61 hold pieces
 constexpr int MAX_PIECES = PIECE_SLOTS - 1;
+static_assert(PIECE_SLOTS <= 64, "a slot mask holds one bit per slot");
 constexpr int MAX_GAME_MOVES = 600;
 constexpr int MAX_PLY = 100;
 // Keys of a full game record and, after its last entry, a full search line.
@@ -81,6 +82,9 @@ struct Position {
     int32_t piece_list[PIECE_SLOTS];
     int32_t square_slot[BOARD_SQUARES];
     int32_t piece_count;
+    // Bit k set when slot k holds a piece of that side, [0] White and
+    // [1] Black, so that a walk over one side's pieces skips the other's.
+    uint64_t side_slots[2];
     int32_t slot_promoted[PIECE_SLOTS];
     int32_t white_to_move;
     int32_t ep_square;
@@ -135,6 +139,8 @@ inline constexpr SquareTable rank_of = make_coordinate_table(false);
 constexpr bool is_piece(int32_t code) { return code >= PC_WP && code <= PC_BB; }
 constexpr bool is_white_piece(int32_t code) { return (code & 1) && code != PC_EMPTY; }
 constexpr bool is_black_piece(int32_t code) { return !(code & 1) && code != PC_FRAME; }
+
+constexpr uint64_t slot_bit(int32_t k) { return uint64_t{1} << k; }
 
 void random_seed(uint32_t value);
 int32_t random_next();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 #include <ostream>
 #include <string>
@@ -121,6 +122,67 @@ TEST_P(MakeUnmake, RestoresEveryFieldAndKeepsCountersExact) {
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, MakeUnmake, ::testing::ValuesIn(walk_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Random lines far deeper than the walks above, moves made and taken back
+// in random turns: slots freed by captures many plies back are refilled by
+// the drops of either side, pawns promote late. The piece list and the slot
+// masks must agree with the board after every step and after a rebuild.
+const BoardCase playout_cases[] = {
+    {VARIANT_NORMAL, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", ""},
+    {VARIANT_CRAZYHOUSE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", ""},
+    {VARIANT_BUGHOUSE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "holding [QRBNPP] [qrbnpp]"},
+    {VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", ""},
+    {VARIANT_LOSERS, "r3k2r/pppq1ppp/2n2n2/3pp3/3PP3/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1", ""},
+};
+
+// Makes a random legal move onto line[pos.ply]; false when there is none.
+bool make_random_move(Move* line, std::mt19937& rng) {
+    Move list[MOVE_LIST_SIZE];
+    const int32_t n = generate_moves(list, GEN_ALL).count;
+    if (n == 0) return false;
+    const int32_t first = static_cast<int32_t>(rng() % static_cast<uint32_t>(n));
+    for (int32_t j = 0; j < n; ++j) {
+        Move* m = &line[pos.ply];
+        *m = list[(first + j) % n];
+        make_move(m, 0);
+        if (last_move_legal(m, 0)) return true;
+        unmake_move(m, 0);
+    }
+    return false;
+}
+
+TEST(SlotMasks, FollowRandomLinesInEveryVariant) {
+    std::mt19937 rng(20240607);
+    for (const BoardCase& c : playout_cases) {
+        for (int game = 0; game < 30; ++game) {
+            setup_board(c);
+            const Position start = pos;
+            Move line[MAX_PLY];
+            for (int step = 0; step < 400; ++step) {
+                const bool back = pos.ply == MAX_PLY - 1 || (pos.ply > 0 && rng() % 4 == 0);
+                if (back) {
+                    unmake_move(line, pos.ply - 1);
+                } else if (!make_random_move(line, rng)) {
+                    break;
+                }
+                ASSERT_TRUE(piece_list_consistent()) << "variant " << c.variant << ", game " << game << ", step "
+                                                     << step << (back ? ", taking back" : "");
+            }
+            const Position reached = pos;
+            rebuild_piece_list();
+            ASSERT_TRUE(piece_list_consistent()) << "variant " << c.variant << ", game " << game << ", rebuilt";
+            pos = reached;
+            while (pos.ply > 0) unmake_move(line, pos.ply - 1);
+            // Suicide reads no king square: a captured king's stays behind,
+            // and the moves of a king from promotion overwrite it for good.
+            if (c.variant == VARIANT_SUICIDE) {
+                pos.white_king = start.white_king;
+                pos.black_king = start.black_king;
+            }
+            ASSERT_TRUE(same_position(start, pos)) << "variant " << c.variant << ", game " << game;
+        }
+    }
+}
 
 // A captured piece that came from promotion goes to the capturer's hand as a
 // pawn, also after the piece has moved and the list has been rebuilt.

@@ -19,6 +19,7 @@ inline testing::AssertionResult same_position(const Position& a, const Position&
         return testing::AssertionFailure() << "piece_list differs";
     POSITION_FIELD(square_slot);
     POSITION_FIELD(piece_count);
+    POSITION_FIELD(side_slots);
     POSITION_FIELD(slot_promoted);
     POSITION_FIELD(white_to_move);
     POSITION_FIELD(ep_square);
@@ -48,8 +49,23 @@ inline testing::AssertionResult frame_intact() {
     return testing::AssertionSuccess();
 }
 
+// Each side's slot mask is what the piece list and the board give afresh.
+inline testing::AssertionResult side_slots_consistent() {
+    uint64_t expected[2] = {0, 0};
+    for (int k = 1; k < PIECE_SLOTS; ++k) {
+        const int32_t s = pos.piece_list[k];
+        if (s > 0 && s < BOARD_SQUARES && is_piece(pos.board[s]))
+            expected[is_white_piece(pos.board[s]) ? 0 : 1] |= uint64_t{1} << k;
+    }
+    for (int side = 0; side < 2; ++side)
+        if (pos.side_slots[side] != expected[side])
+            return testing::AssertionFailure() << (side ? "Black" : "White") << " slots " << std::hex
+                                               << pos.side_slots[side] << ", expected " << expected[side];
+    return testing::AssertionSuccess();
+}
+
 // Each piece on the board owns one slot and each used slot names an occupied
-// square; piece_count counts them.
+// square; piece_count counts them, and the slot masks agree.
 inline testing::AssertionResult piece_list_consistent() {
     int32_t on_board = 0;
     for (int s = 0; s < BOARD_SQUARES; ++s) {
@@ -73,5 +89,5 @@ inline testing::AssertionResult piece_list_consistent() {
     if (used != on_board || pos.piece_count != on_board)
         return testing::AssertionFailure() << "piece_count " << pos.piece_count << ", slots " << used << ", pieces "
                                            << on_board;
-    return testing::AssertionSuccess();
+    return side_slots_consistent();
 }
