@@ -97,6 +97,11 @@ void take_back_move() {
     if (n == 0) return;
     pos.ply = 1;
     pos.undo_stack[0] = game_undo[n - 1];
+    // The list has been rebuilt since the move, so the taken piece's slot in
+    // the record may now be another piece's: it comes back into the first
+    // free slot, which follows the rebuilt list's last.
+    if (game_moves[n - 1].from != 0 && pos.undo_stack[0].captured_slot != 0)
+        pos.undo_stack[0].captured_slot = pos.piece_count + 1;
     pos.move_number = n - 1;
     unmake_move(game_moves, n - 1);
     rebuild_piece_list();

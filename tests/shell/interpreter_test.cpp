@@ -5,6 +5,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/position_check.h"
 #include "board/values.h"
 #include "eval/evaluate.h"
 #include "search/proof.h"
@@ -216,6 +217,20 @@ TEST_F(InterpreterTest, TakeBacks) {
     EXPECT_EQ(pos.hash, start);
     EXPECT_EQ(pos.white_to_move, 1);
     EXPECT_EQ(book_ply, 3);  // take-backs do not shorten the book line
+}
+
+// The list is rebuilt after every move of the game, so a taken piece's slot
+// in the record may belong to another piece by the time the move is taken
+// back: here the knight's to the promoted queen, whose mark it would wipe,
+// and a queen taken later would then go to hand as a queen.
+TEST_F(InterpreterTest, TakeBackKeepsAPromotedPieceMarked) {
+    send({"variant crazyhouse", "setboard 3bk3/P7/8/8/8/1N6/1r6/4K3 w - - 0 1", "a7a8q", "b2b3"});
+    ASSERT_EQ(pos.move_number, 2);
+    send({"undo"});
+    EXPECT_EQ(pos.board[SQ_A8], PC_WQ);
+    EXPECT_EQ(pos.board[square_at(2, 3)], PC_WN);
+    EXPECT_EQ(pos.slot_promoted[pos.square_slot[SQ_A8]], 1);
+    EXPECT_TRUE(piece_list_consistent());
 }
 
 TEST_F(InterpreterTest, EditModeLines) {
