@@ -276,6 +276,23 @@ void clear_search_tables() {
 
 namespace {
 
+// Losers makes a capture compulsory, so the generator's list of one side
+// often holds a single move the rule allows: one legal capture, or one
+// legal escape from check. That move is as forced as a lone move in the
+// list and is played the same way, at once; the proof search would spend a
+// fifth of the move's time on it. zero_move unless exactly one is legal.
+Move losers_only_move() {
+    Move list[MOVE_LIST_SIZE];
+    const int32_t n = generate_allowed_moves(list);
+    Move only = zero_move;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!move_is_legal(list, i)) continue;
+        if (only.target != 0) return zero_move;
+        only = list[i];
+    }
+    return only;
+}
+
 // The think proper, on the installed request and host.
 Move run_think() {
     reset_think_counters();
@@ -288,6 +305,11 @@ Move run_think() {
     Move root_moves[MOVE_LIST_SIZE];
     const int32_t root_count = generate_moves(root_moves, GEN_ALL).count;
     if (root_count == 1 && move_is_legal(root_moves, 0)) return root_moves[0];
+    if (variant == VARIANT_LOSERS) {
+        const Move only = losers_only_move();
+        pos.ep_square = saved_ep;
+        if (only.target != 0) return only;
+    }
 
     Move held_book_move = zero_move;
     if (search_request.book_ply < BOOK_PLY_LIMIT && !search_request.analyzing && !search_request.pondering) {

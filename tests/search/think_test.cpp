@@ -51,13 +51,44 @@ protected:
 constexpr const char* ONE_REPLY = "6bk/5p1p/5N1N/8/8/8/8/K7 b - - 0 1";
 constexpr const char* BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 
-TEST_F(ThinkTest, SingleLegalMoveIsPlayedAtOnceInSilence) {
-    setup_board(VARIANT_NORMAL, ONE_REPLY);
+struct ForcedCase {
+    const char* name;
+    Variant variant;
+    const char* fen;
+    const char* move;
+};
+
+void PrintTo(const ForcedCase& c, std::ostream* os) { *os << c.name; }
+
+// In losers the compulsory capture leaves one move among many generated:
+// the only capture, or the only legal one (the knight on c3 is pinned).
+const ForcedCase forced_cases[] = {
+    {"lone_generated_move", VARIANT_NORMAL, ONE_REPLY, "h8g7"},
+    {"losers_only_capture", VARIANT_LOSERS, "4k3/8/8/8/8/p7/1P6/4K2R w K - 0 1", "b2a3"},
+    {"losers_only_legal_capture", VARIANT_LOSERS, "k7/8/8/b2p4/4P3/2N5/8/4K3 w - - 0 1", "e4d5"},
+};
+
+class ForcedMoveTest : public ThinkTest, public ::testing::WithParamInterface<ForcedCase> {};
+
+TEST_P(ForcedMoveTest, IsPlayedAtOnceInSilence) {
+    const ForcedCase& c = GetParam();
+    setup_board(c.variant, c.fen);
     testing::internal::CaptureStdout();
     const SearchOutcome o = think(SearchRequest{.post_mode = 1}, fake_host);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(coord(o.move), "h8g7");
+    EXPECT_EQ(coord(o.move), c.move);
     EXPECT_EQ(nodes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Think, ForcedMoveTest, ::testing::ValuesIn(forced_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two legal captures leave losers a choice: the search runs.
+TEST_F(ThinkTest, LosersWithTwoLegalCapturesSearches) {
+    setup_board(VARIANT_LOSERS, "k7/8/8/3p4/4P3/2N5/8/4K3 w - - 0 1");
+    testing::internal::CaptureStdout();
+    think(SearchRequest{.post_mode = 1}, fake_host);
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }
 
 struct MateCase {
