@@ -142,10 +142,20 @@ void combine_children(PNNode* n) {
     n->disproof = or_node ? sum : least;
 }
 
+// A position met before counts as drawn: one on the path from the root, or
+// one the game itself went through since its last capture or pawn move.
+// Without the game's part a won ending was proved again on every move by a
+// line back to where the game had just been, and played round and round
+// into a draw by repetition.
 int32_t repeated_on_path() {
     const int32_t last = pos.ply < MAX_PLY ? pos.ply : MAX_PLY;
     for (int32_t i = 0; i < last; ++i)
         if (pn_path_hash[i] == pos.hash) return 1;
+    // The reversible plies behind this node, less those inside the tree
+    // (the root stands at ply 1), reach back into the game's history.
+    const int32_t in_game = pos.fifty - (pos.ply - 1);
+    for (int32_t i = pos.move_number - 1; i >= 0 && i >= pos.move_number - in_game; --i)
+        if (pos.hash_history[i] == pos.hash) return 1;
     return 0;
 }
 

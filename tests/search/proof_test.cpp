@@ -184,6 +184,41 @@ TEST_F(ProofSearch, RepetitionOnThePathCountsAsDrawn) {
     }
 }
 
+// The game's own positions count as the path does, back to its last capture
+// or pawn move: the node stands at ply 7, six reversible plies below the
+// root, and the game has played 10 before it.
+TEST_F(ProofSearch, RepetitionOfTheGameSinceItsLastCaptureCountsAsDrawn) {
+    struct Case {
+        const char* name;
+        int32_t key_index;  // where the current key is planted in the game's history
+        int32_t fifty;      // at the node
+        int32_t proof, disproof;
+    };
+    const Case cases[] = {
+        {"one_ply_before_the_root", 9, 7, 5000, 5000},
+        {"beyond_the_fifty_count", 8, 7, 2, 21},
+        {"within_the_fifty_count", 8, 8, 5000, 5000},
+        {"capture_inside_the_tree", 9, 5, 2, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup_board(VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        search_outcome.root_black = 0;
+        pos.ply = 7;
+        pos.move_number = 10;
+        pos.fifty = c.fifty;
+        for (uint32_t& key : pn_path_hash) key = 0;
+        for (int32_t i = 0; i <= 10; ++i) pos.hash_history[i] = 0;
+        pos.hash_history[c.key_index] = pos.hash;
+        PNNode n{};
+        pn_evaluate(&n);
+        ASSERT_EQ(n.value, PN_UNKNOWN);
+        pn_set_numbers(&n);
+        EXPECT_EQ(n.proof, c.proof);
+        EXPECT_EQ(n.disproof, c.disproof);
+    }
+}
+
 TEST_F(ProofSearch, DropBeyondChild255IsFound) {
     // Crazyhouse: 289 moves, of which R@a8 mate comes long after the 255th.
     const std::string out = prove(VARIANT_CRAZYHOUSE, "7k/6pp/8/8/8/8/8/K7 w - - 0 1", "[QRBN] []");
