@@ -161,44 +161,27 @@ TEST_F(ProofSearch, StalematingLineNeitherProvesNorDisproves) {
     EXPECT_EQ(coord(pn_move), "a4h4");
 }
 
-TEST_F(ProofSearch, RepetitionOnThePathCountsAsDrawn) {
+// The node stands at ply 7, six reversible plies below the root when its
+// fifty count says so, and the game has played 10 plies before the root.
+// The game's own positions count as the tree's path does, back to its last
+// capture or pawn move.
+TEST_F(ProofSearch, RepeatedPositionCountsAsDrawn) {
     struct Case {
-        int32_t key_ply;  // where the current key is planted in the path
+        const char* name;
+        int32_t path_ply;       // where the current key is planted in the path, or -1
+        int32_t history_index;  // where it is planted in the game's history, or -1
+        int32_t fifty;          // at the node
         int32_t proof, disproof;
     };
     // At ply 7 the mobility estimate is 1 + 1 and 1 + 20 for the root side.
-    const Case cases[] = {{1, 5000, 5000}, {6, 5000, 5000}, {7, 2, 21}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key_ply);
-        setup_board(VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-        search_outcome.root_black = 0;
-        pos.ply = 7;
-        for (uint32_t& key : pn_path_hash) key = 0;
-        pn_path_hash[c.key_ply] = pos.hash;
-        PNNode n{};
-        pn_evaluate(&n);
-        ASSERT_EQ(n.value, PN_UNKNOWN);
-        pn_set_numbers(&n);
-        EXPECT_EQ(n.proof, c.proof);
-        EXPECT_EQ(n.disproof, c.disproof);
-    }
-}
-
-// The game's own positions count as the path does, back to its last capture
-// or pawn move: the node stands at ply 7, six reversible plies below the
-// root, and the game has played 10 before it.
-TEST_F(ProofSearch, RepetitionOfTheGameSinceItsLastCaptureCountsAsDrawn) {
-    struct Case {
-        const char* name;
-        int32_t key_index;  // where the current key is planted in the game's history
-        int32_t fifty;      // at the node
-        int32_t proof, disproof;
-    };
     const Case cases[] = {
-        {"one_ply_before_the_root", 9, 7, 5000, 5000},
-        {"beyond_the_fifty_count", 8, 7, 2, 21},
-        {"within_the_fifty_count", 8, 8, 5000, 5000},
-        {"capture_inside_the_tree", 9, 5, 2, 21},
+        {"path_root", 1, -1, 0, 5000, 5000},
+        {"path_parent", 6, -1, 0, 5000, 5000},
+        {"path_own_ply", 7, -1, 0, 2, 21},
+        {"game_one_ply_before_the_root", -1, 9, 7, 5000, 5000},
+        {"game_beyond_the_fifty_count", -1, 8, 7, 2, 21},
+        {"game_within_the_fifty_count", -1, 8, 8, 5000, 5000},
+        {"game_before_a_capture_inside_the_tree", -1, 9, 5, 2, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +192,8 @@ TEST_F(ProofSearch, RepetitionOfTheGameSinceItsLastCaptureCountsAsDrawn) {
         pos.fifty = c.fifty;
         for (uint32_t& key : pn_path_hash) key = 0;
         for (int32_t i = 0; i <= 10; ++i) pos.hash_history[i] = 0;
-        pos.hash_history[c.key_index] = pos.hash;
+        if (c.path_ply >= 0) pn_path_hash[c.path_ply] = pos.hash;
+        if (c.history_index >= 0) pos.hash_history[c.history_index] = pos.hash;
         PNNode n{};
         pn_evaluate(&n);
         ASSERT_EQ(n.value, PN_UNKNOWN);
