@@ -668,6 +668,25 @@ RootVerdict proof_root_verdict(Move* lost) {
     return v;
 }
 
+bool proof_refutes_move(const Move& m, int32_t time_cs) {
+    const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
+    const int32_t saved_limit = proof_time_limit;
+    pn_start = search_host.wall_clock();
+    proof_time_limit = time_cs;
+    pos.ply = 1;
+    pn_path_hash[1] = pos.hash;
+    Move move = m;
+    make_move(&move, 0);
+    const TreeRun run = grow_fresh_tree(time_cs);
+    unmake_move(&move, 0);
+    pos.ply = saved_ply;
+    pos.ep_square = saved_ep;
+    search_outcome.root_black = saved_root_black;
+    proof_time_limit = saved_limit;
+    // That tree's root side is the opponent.
+    return run.grown && run.proof == 0;
+}
+
 void proof_choose_move() {
     pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
     proof_search();

@@ -140,6 +140,12 @@ void proof_search();
 // pn_move like proof_search.
 void proof_choose_move();
 
+// Whether a fresh tree below the root move m, grown for at most time_cs,
+// proves the opponent's win: the alpha-beta search does not see the long
+// forcing lines this search follows. Leaves the position and pn_move as
+// they were; false when no pool could be had.
+bool proof_refutes_move(const Move& m, int32_t time_cs);
+
 // The "prove" command's search, on the shell's request and host, its pool
 // sized from proof_time_limit; the outcome's move is pn_move.
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);

@@ -1,9 +1,11 @@
 #include "search/think.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
+#include "board/notation.h"
 #include "board/position.h"
 #include "book/binbook.h"
 #include "book/learn.h"
@@ -51,6 +53,13 @@ constexpr int32_t LOST_ANYWAY = -900000;
 // nothing is proved: the proof numbers reward forcing lines, and forcing
 // the opponent to capture hands it the pieces it needs later.
 constexpr int64_t LOSERS_PROOF_PERCENT = 20;
+// Losers: the share of the time for the move kept back from the alpha-beta
+// search for checking its choice by proof trees, and the share one check
+// may take. Found in matches: checks of a tenth scored lower.
+constexpr int64_t LOSERS_VERIFY_PERCENT = 30;
+constexpr int64_t LOSERS_CHECK_PERCENT = 15;
+// Below this a check is not worth starting.
+constexpr int32_t VERIFY_MIN_TIME = 2;
 
 // Root moves the alpha-beta search leaves out: those the proof search
 // proved lost.
@@ -293,6 +302,57 @@ Move losers_only_move() {
     return only;
 }
 
+// Legal root moves the rule allows and the alpha-beta search has not been
+// told to leave out.
+int32_t open_root_moves() {
+    Move list[MOVE_LIST_SIZE];
+    const int32_t n = generate_allowed_moves(list);
+    int32_t open = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (move_is_legal(list, i) && !root_excluded_move(list[i])) ++open;
+    return open;
+}
+
+// Losers: the alpha-beta search stops at quiet moves that start a long
+// forcing line, and such a line is where losers games are lost; a small
+// proof tree below the chosen move often proves the opponent's win in a
+// few thousand nodes. A refuted move is left out and the alpha-beta search
+// chooses again in the time left, as a fresh think of that time, until a
+// choice holds, the time is spent or the refuted move is the last one open.
+DeepeningResult verified_losers_choice(DeepeningResult r, int32_t full, const Move* root_moves, int32_t root_count,
+                                       int32_t saved_ep) {
+    const WallClock think_start = search_start;
+    for (;;) {
+        const int32_t left = full - cs_between(think_start, search_host.wall_clock());
+        const int32_t check = std::min<int32_t>(left, static_cast<int32_t>(full * LOSERS_CHECK_PERCENT / 100));
+        // A mate the alpha-beta search sees needs no check.
+        if (check < VERIFY_MIN_TIME || same_move(r.best, zero_move) || r.score > MATE_REPORTED ||
+            search_host.input_pending())
+            break;
+        const bool refuted = proof_refutes_move(r.best, check);
+        pos.ep_square = saved_ep;
+        if (!refuted) break;
+        char text[COORD_TEXT_SIZE];
+        move_to_coord(r.best, text);
+        std::printf("Refuted %s.\n", text);
+        if (open_root_moves() < 2) break;
+        pos.ep_square = saved_ep;
+        root_excluded[root_excluded_count++] = r.best;
+        const int32_t rest = full - cs_between(think_start, search_host.wall_clock());
+        if (rest < VERIFY_MIN_TIME) break;
+        search_start = search_host.wall_clock();
+        time_for_move = static_cast<int32_t>(int64_t{rest} * (100 - LOSERS_VERIFY_PERCENT) / 100);
+        const DeepeningResult again = iterative_deepening(root_moves, root_count, saved_ep);
+        pos.ep_square = saved_ep;
+        if (again.background_interrupted || again.no_legal_move) break;
+        r.best = again.best;
+        r.score = again.score;
+    }
+    search_start = think_start;
+    time_for_move = full;
+    return r;
+}
+
 // The think proper, on the installed request and host.
 Move run_think() {
     reset_think_counters();
@@ -365,8 +425,14 @@ Move run_think() {
     } else {
         clear_search_tables();
         cpu_start = search_host.processor_ms();
-        const DeepeningResult r = iterative_deepening(root_moves, root_count, saved_ep);
+        const int32_t full = time_for_move;
+        const bool verify = handed_over;
+        if (verify) time_for_move = static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100);
+        DeepeningResult r = iterative_deepening(root_moves, root_count, saved_ep);
         pos.ep_square = saved_ep;
+        if (verify && !r.background_interrupted && !r.no_legal_move)
+            r = verified_losers_choice(r, full, root_moves, root_count, saved_ep);
+        time_for_move = full;
         if (r.background_interrupted || r.no_legal_move) return zero_move;
         best = r.best;
         score = r.score;

@@ -249,6 +249,32 @@ TEST_F(ProofSearch, PositionIsUnchangedAfterwards) {
     }
 }
 
+// Losers, from a lost game: White must take the pawn on a4. Qxa4 loses to a
+// line of forced captures the alpha-beta search did not see, and a tree of
+// a few hundred nodes proves it; Nxa4 holds for far longer than the check.
+TEST_F(ProofSearch, MoveIntoAForcedLossIsRefuted) {
+    const struct {
+        const char* move;
+        bool refuted;
+    } rows[] = {{"d1a4", true}, {"c3a4", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.move);
+        setup_board(VARIANT_LOSERS, "Nn1k1bnr/1p2pppp/8/8/p7/2N5/PP1P1P1P/R1BQ1K2 w - - 0 11");
+        begin_search(request, fake_host);
+        search_outcome.root_black = 1;
+        pn_move = zero_move;
+        const Position before = pos;
+        const Move m = find_move(r.move);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(proof_refutes_move(m, 20), r.refuted);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_TRUE(same_position(pos, before));
+        EXPECT_EQ(search_outcome.root_black, 1);
+        EXPECT_TRUE(same_move(pn_move, zero_move));
+        EXPECT_EQ(pn_pool, nullptr);
+    }
+}
+
 TEST_F(ProofSearch, NodeLimitBelowTheMarginIsRaised) {
     proof_node_limit = 5000;
     const std::string out = prove(VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");

@@ -427,6 +427,19 @@ TEST_F(ThinkTest, LosersProofSearchLooksFirstThenAlphaBetaChooses) {
     }
 }
 
+// Losers, from a lost game: White must take on a4, and the alpha-beta
+// search prefers Qxa4, which a few hundred proof nodes refute. The move
+// played is the other capture.
+TEST_F(ThinkTest, LosersChoiceRefutedByAProofTreeIsNotPlayed) {
+    setup_board(VARIANT_LOSERS, "Nn1k1bnr/1p2pppp/8/8/p7/2N5/PP1P1P1P/R1BQ1K2 w - - 0 11");
+    fixed_time = 50;
+    testing::internal::CaptureStdout();
+    const Move m = think(SearchRequest{}, fake_host).move;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Refuted d1a4.\n"), std::string::npos) << out;
+    EXPECT_EQ(coord(m), "c3a4") << out;
+}
+
 // A pool that fills long before the time is up: the rest of the time goes
 // into trees below the most promising moves.
 TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
