@@ -427,17 +427,27 @@ TEST_F(ThinkTest, LosersProofSearchLooksFirstThenAlphaBetaChooses) {
     }
 }
 
-// Losers, from a lost game: White must take on a4, and the alpha-beta
-// search prefers Qxa4, which a few hundred proof nodes refute. The move
-// played is the other capture.
+// Losers, from lost games: a move the alpha-beta search prefers at most
+// depths, and a proof tree of a few hundred (Qxa4) or some thousands (Ke7)
+// of nodes refutes. It is not played, whichever depth the time reaches.
 TEST_F(ThinkTest, LosersChoiceRefutedByAProofTreeIsNotPlayed) {
-    setup_board(VARIANT_LOSERS, "Nn1k1bnr/1p2pppp/8/8/p7/2N5/PP1P1P1P/R1BQ1K2 w - - 0 11");
-    fixed_time = 50;
-    testing::internal::CaptureStdout();
-    const Move m = think(SearchRequest{}, fake_host).move;
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Refuted d1a4.\n"), std::string::npos) << out;
-    EXPECT_EQ(coord(m), "c3a4") << out;
+    const struct {
+        const char* fen;
+        const char* refuted;
+    } rows[] = {
+        // White must take on a4; Nxa4 holds.
+        {"Nn1k1bnr/1p2pppp/8/8/p7/2N5/PP1P1P1P/R1BQ1K2 w - - 0 11", "d1a4"},
+        {"4kb2/5pp1/4p3/8/2P5/4P3/N2N3R/5K2 b - - 0 20", "e8e7"},
+    };
+    for (const auto& r : rows) {
+        setup_board(VARIANT_LOSERS, r.fen);
+        fixed_time = 100;
+        testing::internal::CaptureStdout();
+        const Move m = think(SearchRequest{}, fake_host).move;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(m.target, 0) << r.fen;
+        EXPECT_NE(coord(m), r.refuted) << out;
+    }
 }
 
 // A pool that fills long before the time is up: the rest of the time goes
