@@ -55,7 +55,7 @@ constexpr int32_t LOST_ANYWAY = -900000;
 constexpr int64_t LOSERS_PROOF_PERCENT = 20;
 // Losers: the share of the time for the move kept back from the alpha-beta
 // search for checking its choice by proof trees, and the share one check
-// may take. Found in matches: checks of a tenth scored lower.
+// may take. Set by matches: 20 and 10, or 40 and 20, scored alike.
 constexpr int64_t LOSERS_VERIFY_PERCENT = 30;
 constexpr int64_t LOSERS_CHECK_PERCENT = 15;
 // Below this a check is not worth starting.
@@ -313,12 +313,12 @@ int32_t open_root_moves() {
     return open;
 }
 
-// Losers: the alpha-beta search stops at quiet moves that start a long
-// forcing line, and such a line is where losers games are lost; a small
-// proof tree below the chosen move often proves the opponent's win in a
-// few thousand nodes. A refuted move is left out and the alpha-beta search
-// chooses again in the time left, as a fresh think of that time, until a
-// choice holds, the time is spent or the refuted move is the last one open.
+// Losers games are mostly lost by one move that starts a long forcing line
+// of the opponent's, beyond the alpha-beta search's horizon; a small proof
+// tree below the move often proves that win in a few thousand nodes. A
+// refuted move is left out and the alpha-beta search chooses again in the
+// time left, as a fresh think of that time, until a choice holds, the time
+// is spent or the refuted move is the last one open.
 DeepeningResult verified_losers_choice(DeepeningResult r, int32_t full, const Move* root_moves, int32_t root_count,
                                        int32_t saved_ep) {
     const WallClock think_start = search_start;
