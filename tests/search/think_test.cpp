@@ -427,9 +427,10 @@ TEST_F(ThinkTest, LosersProofSearchLooksFirstThenAlphaBetaChooses) {
     }
 }
 
-// Losers, from lost games: a move the alpha-beta search prefers at most
-// depths, and a proof tree of a few hundred (Qxa4) or some thousands (Ke7)
-// of nodes refutes. It is not played, whichever depth the time reaches.
+// Losers, from lost games: a move the alpha-beta search prefers at every
+// other depth (Qxa4) or at all but the deepest (Ke7), and a proof tree of
+// a few hundred or some thousands of nodes refutes. It is not played,
+// whichever depth the time reaches.
 TEST_F(ThinkTest, LosersChoiceRefutedByAProofTreeIsNotPlayed) {
     const struct {
         const char* fen;
