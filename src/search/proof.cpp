@@ -578,6 +578,21 @@ TreeRun grow_fresh_tree(int32_t time_cs) {
     return run;
 }
 
+// A fresh tree below the root move m, the opponent its root side; the
+// position, its ply and the root colour are as they were afterwards.
+TreeRun grow_tree_below(const Move& m, int32_t time_cs) {
+    const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
+    pos.ply = 1;
+    pn_path_hash[1] = pos.hash;
+    make_move(&m, 0);
+    const TreeRun run = grow_fresh_tree(time_cs);
+    unmake_move(&m, 0);
+    pos.ply = saved_ply;
+    pos.ep_square = saved_ep;
+    search_outcome.root_black = saved_root_black;
+    return run;
+}
+
 // A deeper look at the most promising root moves, one after the other:
 // each gets a tree of its own, below the move, as large as the time left
 // allows. Its numbers replace the move's (the same line, seen further), and
@@ -586,8 +601,6 @@ TreeRun grow_fresh_tree(int32_t time_cs) {
 // its pool. The first tree is gone by then; only its root figures are kept,
 // so the memory budget holds one tree at a time.
 void refine_choice() {
-    const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
-    const uint32_t root_hash = pos.hash;
     for (;;) {
         const int32_t left = proof_time_limit - proof_elapsed_cs();
         if (left < PN_REFINE_MIN_TIME || search_host.input_pending()) break;
@@ -600,13 +613,7 @@ void refine_choice() {
         RootChoice& c = root_choices[pick];
         const int64_t nodes_before = pn_nodes;
         const int32_t iterations_before = pn_iterations;
-        pos.ply = 1;
-        pn_path_hash[1] = root_hash;
-        make_move(&c.move, 0);
-        const TreeRun run = grow_fresh_tree(left);
-        unmake_move(&c.move, 0);
-        pos.ep_square = saved_ep;
-        search_outcome.root_black = saved_root_black;
+        const TreeRun run = grow_tree_below(c.move, left);
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof disproves the move.
         c.proof = run.disproof;
@@ -625,8 +632,6 @@ void refine_choice() {
     }
     const int32_t chosen = best_choice(false);
     if (chosen >= 0) pn_move = root_choices[chosen].move;
-    pos.ply = saved_ply;
-    pos.ep_square = saved_ep;
 }
 
 }  // namespace
@@ -669,19 +674,10 @@ RootVerdict proof_root_verdict(Move* lost) {
 }
 
 bool proof_refutes_move(const Move& m, int32_t time_cs) {
-    const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
     const int32_t saved_limit = proof_time_limit;
     pn_start = search_host.wall_clock();
     proof_time_limit = time_cs;
-    pos.ply = 1;
-    pn_path_hash[1] = pos.hash;
-    Move move = m;
-    make_move(&move, 0);
-    const TreeRun run = grow_fresh_tree(time_cs);
-    unmake_move(&move, 0);
-    pos.ply = saved_ply;
-    pos.ep_square = saved_ep;
-    search_outcome.root_black = saved_root_black;
+    const TreeRun run = grow_tree_below(m, time_cs);
     proof_time_limit = saved_limit;
     // That tree's root side is the opponent.
     return run.grown && run.proof == 0;

@@ -329,9 +329,7 @@ DeepeningResult verified_losers_choice(DeepeningResult r, int32_t full, const Mo
         if (check < VERIFY_MIN_TIME || same_move(r.best, zero_move) || r.score > MATE_REPORTED ||
             search_host.input_pending())
             break;
-        const bool refuted = proof_refutes_move(r.best, check);
-        pos.ep_square = saved_ep;
-        if (!refuted) break;
+        if (!proof_refutes_move(r.best, check)) break;
         char text[COORD_TEXT_SIZE];
         move_to_coord(r.best, text);
         std::printf("Refuted %s.\n", text);
@@ -426,11 +424,10 @@ Move run_think() {
         clear_search_tables();
         cpu_start = search_host.processor_ms();
         const int32_t full = time_for_move;
-        const bool verify = handed_over;
-        if (verify) time_for_move = static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100);
+        if (handed_over) time_for_move = static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100);
         DeepeningResult r = iterative_deepening(root_moves, root_count, saved_ep);
         pos.ep_square = saved_ep;
-        if (verify && !r.background_interrupted && !r.no_legal_move)
+        if (handed_over && !r.background_interrupted && !r.no_legal_move)
             r = verified_losers_choice(r, full, root_moves, root_count, saved_ep);
         time_for_move = full;
         if (r.background_interrupted || r.no_legal_move) return zero_move;
