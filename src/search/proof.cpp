@@ -181,6 +181,11 @@ void estimate_numbers(PNNode* n) {
         return;
     }
     // Suicide and losers trees are narrow and deep: mobility alone guides.
+    // In suicide the count of pieces foretells the result better than
+    // mobility does (fewer is better), yet it cost about ten points in
+    // matches both ways it was tried: added here, which moves the tree's
+    // effort off the cheapest lines, and added to a leaf's chance alone,
+    // which changes only the move chosen.
     const int32_t k = (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) ? 0 : pos.ply / 6;
     const int32_t or_node = root_side_to_move();
     n->proof = k + (or_node ? 1 : m);
