@@ -604,7 +604,8 @@ TreeRun grow_tree_below(const Move& m, int32_t time_cs) {
 // the move is chosen again among all, until one is proved won, every move
 // still open has been looked at, the time is spent or a tree stops short of
 // its pool. The first tree is gone by then; only its root figures are kept,
-// so the memory budget holds one tree at a time.
+// so the memory budget holds one tree at a time. Trees of a half or a third
+// of the time left, so that more moves are looked at, scored no better.
 void refine_choice() {
     for (;;) {
         const int32_t left = proof_time_limit - proof_elapsed_cs();

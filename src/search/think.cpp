@@ -400,6 +400,8 @@ Move run_think() {
     root_excluded_count = 0;
     bool handed_over = false;
     if (proof_chooses_moves() && !search_request.pondering) {
+        // Suicide keeps the proof search's choice: handed to the alpha-beta
+        // search as in losers, it scored far lower in matches.
         const bool shared = variant == VARIANT_LOSERS && !search_request.analyzing;
         proof_time_limit =
             shared ? static_cast<int32_t>(int64_t{time_for_move} * LOSERS_PROOF_PERCENT / 100) : time_for_move;

@@ -87,6 +87,9 @@ double sudden_death_budget() {
         else if (d > 0.05 * o)
             divisor = 25;
     }
+    // Suicide most often falls behind the opponent's clock, and then thinks
+    // on a fifteenth to a thirtieth of its own; a tenth or a seventh there
+    // scored no better in matches, nor did a larger share for the first moves.
     if (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) {
         divisor -= 10;
     } else if (search_request.xboard_mode) {
