@@ -171,7 +171,10 @@ int32_t mobility() {
 }
 
 void estimate_numbers(PNNode* n) {
-    if (repeated_on_path()) {
+    // Past the fifty-move count the game is drawn, as the alpha-beta search
+    // and the claim after our move have it: a line through such a node once
+    // proved a forced win that the claim then ended in a draw.
+    if (repeated_on_path() || pos.fifty > 100) {
         n->proof = n->disproof = PN_DRAW_NUMBER;
         return;
     }
@@ -258,8 +261,11 @@ int32_t time_to_stop() {
 int32_t run_iteration(PNNode** current) {
     PNNode* leaf = descend(*current);
     int32_t progress = 1;
-    if (pos.ply > PN_MAX_DEPTH) {
-        // Too deep to follow: counted as drawn, so the search turns elsewhere.
+    // Too deep to follow, or drawn by the fifty-move count after a move (the
+    // position on the board must have its moves; a refinement tree's root
+    // comes after ours): counted as drawn, so the search turns elsewhere,
+    // and stops when nothing cheaper is left.
+    if (pos.ply > PN_MAX_DEPTH || (pos.ply > 1 && pos.fifty > 100)) {
         if (leaf->evaluated && leaf->value == PN_DRAWN) progress = 0;
         leaf->evaluated = 1;
         leaf->value = PN_DRAWN;

@@ -203,6 +203,35 @@ TEST_F(ProofSearch, RepeatedPositionCountsAsDrawn) {
     }
 }
 
+// Suicide: every king move lets the rook take White's last piece, a win in
+// one unless the move takes the fifty-move count past 100, where the game is
+// drawn by the claim that follows it.
+TEST_F(ProofSearch, WinPastTheFiftyMoveCountIsNoWin) {
+    struct Case {
+        int32_t fifty;  // at the root
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {0, "This position is WON.\n"},
+        {99, "This position is WON.\n"},
+        {100, "This position is UNKNOWN.\n"},
+        // Already past it after the opponent's move: the root keeps its moves.
+        {101, "This position is UNKNOWN.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifty);
+        setup_board(VARIANT_SUICIDE, "8/1r6/8/8/8/8/8/K7 w - - 0 1");
+        pos.fifty = c.fifty;
+        begin_search(request, fake_host);
+        testing::internal::CaptureStdout();
+        proof_search();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.verdict), std::string::npos) << out;
+        EXPECT_EQ(coord(pn_move).substr(0, 2), "a1") << out;
+        EXPECT_EQ(pos.fifty, c.fifty);
+    }
+}
+
 TEST_F(ProofSearch, DropBeyondChild255IsFound) {
     // Crazyhouse: 289 moves, of which R@a8 mate comes long after the 255th.
     const std::string out = prove(VARIANT_CRAZYHOUSE, "7k/6pp/8/8/8/8/8/K7 w - - 0 1", "[QRBN] []");
