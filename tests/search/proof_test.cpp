@@ -39,6 +39,11 @@ protected:
     // Runs the search on a fresh position and returns what it printed.
     std::string prove(Variant v, const char* fen, const char* holding = "") {
         setup_board(v, fen, holding);
+        return prove_position_on_board();
+    }
+
+    // The same on the position as it stands.
+    std::string prove_position_on_board() {
         // The search alone, its pool at the configured floor; the prove
         // command's sizing from the time is prove_with's.
         begin_search(request, fake_host);
@@ -222,10 +227,7 @@ TEST_F(ProofSearch, WinPastTheFiftyMoveCountIsNoWin) {
         SCOPED_TRACE(c.fifty);
         setup_board(VARIANT_SUICIDE, "8/1r6/8/8/8/8/8/K7 w - - 0 1");
         pos.fifty = c.fifty;
-        begin_search(request, fake_host);
-        testing::internal::CaptureStdout();
-        proof_search();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = prove_position_on_board();
         EXPECT_NE(out.find(c.verdict), std::string::npos) << out;
         EXPECT_EQ(coord(pn_move).substr(0, 2), "a1") << out;
         EXPECT_EQ(pos.fifty, c.fifty);
