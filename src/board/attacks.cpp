@@ -8,6 +8,8 @@ namespace {
 constexpr int32_t diagonal_steps[4] = {11, -11, 13, -13};
 constexpr int32_t knight_jumps[8] = {10, -10, 14, -14, 23, -23, 25, -25};
 constexpr int32_t orthogonal_steps[4] = {12, -12, 1, -1};
+// Fifty moves of each side without a capture or a pawn move.
+constexpr int32_t FIFTY_MOVE_PLIES = 100;
 
 // Walks on from s + d while squares are empty; true when the first piece met
 // is one of the two sliders.
@@ -100,6 +102,8 @@ int32_t has_legal_move() {
 int32_t side_to_move_in_check() {
     return pos.white_to_move ? is_attacked(pos.white_king, 0) : is_attacked(pos.black_king, 1);
 }
+
+int32_t fifty_moves_passed() { return pos.fifty > FIFTY_MOVE_PLIES; }
 
 int32_t is_repetition() {
     const int32_t n = pos.move_number, p = pos.ply, f = pos.fifty;

@@ -1,4 +1,5 @@
-// Attack detection, the legality test after a made move, and repetition.
+// Attack detection, the legality test after a made move, repetition and the
+// fifty-move count.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +35,7 @@ int32_t side_to_move_in_check();
 // Whether the current position, whose key is already in the history at
 // move_number + ply - 1, counts as repeated.
 int32_t is_repetition();
+
+// Whether the fifty-move count has passed its hundred plies, so that the
+// game is drawn: the claim after a move and every search count it alike.
+int32_t fifty_moves_passed();

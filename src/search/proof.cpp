@@ -174,7 +174,7 @@ void estimate_numbers(PNNode* n) {
     // Past the fifty-move count the game is drawn, as the alpha-beta search
     // and the claim after our move have it: a line through such a node once
     // proved a forced win that the claim then ended in a draw.
-    if (repeated_on_path() || pos.fifty > 100) {
+    if (repeated_on_path() || fifty_moves_passed()) {
         n->proof = n->disproof = PN_DRAW_NUMBER;
         return;
     }
@@ -265,7 +265,7 @@ int32_t run_iteration(PNNode** current) {
     // position on the board must have its moves; a refinement tree's root
     // comes after ours): counted as drawn, so the search turns elsewhere,
     // and stops when nothing cheaper is left.
-    if (pos.ply > PN_MAX_DEPTH || (pos.ply > 1 && pos.fifty > 100)) {
+    if (pos.ply > PN_MAX_DEPTH || (pos.ply > 1 && fifty_moves_passed())) {
         if (leaf->evaluated && leaf->value == PN_DRAWN) progress = 0;
         leaf->evaluated = 1;
         leaf->value = PN_DRAWN;

@@ -339,7 +339,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
         tt_store(score, entry_alpha, beta, 0, threat, depth);
         return score;
     }
-    if (pos.fifty > 100) return 0;
+    if (fifty_moves_passed()) return 0;
     if (best_index == -1) best_index = NO_BEST_MOVE;
     if (best_score <= entry_alpha) {
         // A futile node's score is a guess from material, not a bound.

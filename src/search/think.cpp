@@ -585,7 +585,7 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
             else
                 search_outcome.game_result = RESULT_STALEMATE;
         }
-    } else if (!search_request.pondering && pos.fifty > 100) {
+    } else if (!search_request.pondering && fifty_moves_passed()) {
         search_outcome.game_result = RESULT_FIFTY;
         root_score = 0;
         pv_length[1] = 0;

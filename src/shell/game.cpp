@@ -210,7 +210,7 @@ void play_engine_move(const Move& m) {
     record_game_move(m, text);
     if (is_repetition())
         game_result = RESULT_REPETITION;
-    else if (pos.fifty > 100)
+    else if (fifty_moves_passed())
         game_result = RESULT_FIFTY;
     print_statistics();
     if (xboard_mode)
