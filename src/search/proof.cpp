@@ -673,7 +673,9 @@ float root_move_promise(int32_t proof, int32_t disproof) {
     const float p = static_cast<float>(proof), d = static_cast<float>(disproof);
     // Suicide: the plain ratio drifts into slowly lost middle games, where
     // the opponent's deeper search finds its win first; leaning towards the
-    // moves nearest a proof of our own scored better in matches.
+    // moves nearest a proof of our own scored better in matches. It does in
+    // the opening too, where no proof is near: the plain ratio and no chance
+    // for the first four or seven moves scored five to six points lower.
     if (variant == VARIANT_SUICIDE) return d / (p * p);
     return d / p;
 }
