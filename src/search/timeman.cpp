@@ -124,7 +124,11 @@ double control_budget() {
         budget += spent;
         time_bank = static_cast<int32_t>(time_bank - spent);
     }
-    return budget;
+    // The share and the bank count on the clock the period began with; the
+    // clock the interface reports can hold less (a game resumed late in the
+    // period, lag), and a share past it loses on time. The last second on
+    // it stays, as in sudden death.
+    return std::min(budget, std::max(0.0, time_left - static_cast<double>(SUDDEN_DEATH_RESERVE)));
 }
 
 // Bughouse moves are timed by the partnership, not the clock share: fixed

@@ -36,6 +36,9 @@ const ClockCase clock_cases[] = {
     {"control_negative_bank", N, 0, 40, 5, 0, 0, 30000, 0, -300, 0, 20, 0, 450, -100},
     {"control_with_seconds", N, 0, 30, 2, 30, 0, 15000, 0, 0, 0, 20, 0, 400, 0},
     {"control_too_short_gives_nothing", N, 0, 60, 1, 0, 0, 6000, 0, 0, 0, 20, 0, 0, 0},
+    // A clock below the share: all but its last second, the bank spent as ever.
+    {"control_share_beyond_the_clock", N, 0, 40, 5, 0, 0, 400, 0, 300, 0, 20, 0, 300, 100},
+    {"control_clock_within_reserve", N, 1, 40, 5, 0, 0, 100, 30000, 0, 0, 20, 0, 0, 0},
     {"sudden_death_increment_spent", N, 1, 0, 2, 0, 12, 12000, 12000, 0, 0, 20, 0, 1800, 0},
     {"sudden_death_behind_on_time", N, 1, 0, 5, 0, 0, 20000, 30000, 0, 0, 20, 0, 497, 0},
     {"sudden_death_slightly_behind", N, 1, 0, 5, 0, 0, 28000, 30000, 0, 0, 20, 0, 1116, 0},
