@@ -22,7 +22,11 @@ constexpr int32_t DEFAULT_BASE_MINUTES = 5;
 // a share of the whole clock would shrink it to that overhead and a long
 // game would lose on time. The share is taken from what lies above a last
 // second, which pays for the moves played once the clock is down to it.
-constexpr int32_t SUDDEN_DEATH_RESERVE = 100;
+// Under moves per period the share never reaches into that second either.
+constexpr int32_t CLOCK_RESERVE = 100;
+
+// What the clock holds above its last second.
+double clock_above_reserve() { return std::max(0.0, static_cast<double>(time_left) - CLOCK_RESERVE); }
 
 }  // namespace
 
@@ -103,7 +107,7 @@ double sudden_death_budget() {
             divisor -= 5;
     }
     // Without increment the share leaves the reserve alone.
-    const double share_of = inc != 0 ? t : std::max(0.0, t - SUDDEN_DEATH_RESERVE);
+    const double share_of = inc != 0 ? t : clock_above_reserve();
     double budget = share_of / divisor;
     if (increment_cs() != 0) {
         const float rest = static_cast<float>(t - budget);
@@ -128,7 +132,7 @@ double control_budget() {
     // clock the interface reports can hold less (a game resumed late in the
     // period, lag), and a share past it loses on time. The last second on
     // it stays, as in sudden death.
-    return std::min(budget, std::max(0.0, time_left - static_cast<double>(SUDDEN_DEATH_RESERVE)));
+    return std::min(budget, clock_above_reserve());
 }
 
 // Bughouse moves are timed by the partnership, not the clock share: fixed
