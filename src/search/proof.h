@@ -137,7 +137,9 @@ void proof_search();
 
 // The think's proof search: the pool sized from proof_time_limit, and the
 // time left when the pool fills first spent on refining the choice. Sets
-// pn_move like proof_search.
+// pn_move like proof_search. A win an earlier think proved is played on,
+// by the move its proof kept for this position, when this think's trees
+// do not prove it again.
 void proof_choose_move();
 
 // Whether a fresh tree below the root move m, grown for at most time_cs,

@@ -475,4 +475,44 @@ TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
 }
 
+// Suicide, from a lost game: Black proves a win with Kf7, and after gxf7
+// the next think's tree is too small to prove it again (here input waits
+// and ends it at once; in the game its pool was a quarter too small). The
+// engine then chose by the chance, as if nothing had been proved, and lost
+// the game; the proof found before holds, and its move is played.
+TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
+    setup_board(VARIANT_SUICIDE, SUICIDE_START);
+    for (const char* m : {"g2g4", "f7f6", "d2d3", "f6f5", "g4f5", "h7h6", "c1h6", "h8h6", "b1d2", "h6h2", "h1h2",
+                          "g7g6", "f5g6"})
+        play_game_move(m);
+    const int32_t saved_limit = proof_node_limit;
+    proof_node_limit = 1000000;
+    fixed_time = 3000;  // the tree settles long before
+    testing::internal::CaptureStdout();
+    const Move win = think(SearchRequest{}, fake_host).move;
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("This position is WON.\n"), std::string::npos) << out;
+    ASSERT_EQ(coord(win), "e8f7");
+
+    play_game_move("e8f7");
+    play_game_move("g6f7");
+    fake_input_waiting = 1;
+    testing::internal::CaptureStdout();
+    const Move next = think(SearchRequest{}, fake_host).move;
+    out = testing::internal::GetCapturedStdout();
+    fake_input_waiting = 0;
+    EXPECT_NE(out.find("This position is UNKNOWN.\nKept the earlier proof: e7e5.\n"), std::string::npos) << out;
+    ASSERT_EQ(coord(next), "e7e5");
+
+    // The move keeps the win: White is proved lost after it.
+    play_game_move("e7e5");
+    proof_node_limit = 400000;
+    begin_search(SearchRequest{}, fake_host);
+    testing::internal::CaptureStdout();
+    proof_search();
+    out = testing::internal::GetCapturedStdout();
+    proof_node_limit = saved_limit;
+    EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
+}
+
 }  // namespace
