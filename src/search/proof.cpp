@@ -86,7 +86,6 @@ Variant kept_win_variant = VARIANT_NORMAL;
 // Set while the think's search runs: "prove" and the losers check of a
 // move keep nothing, since no move is played from their proof.
 bool keeping_wins = false;
-bool win_kept_now = false;  // this think's search kept a proof of its own
 
 PNRef pool_take(int64_t bytes) {
     const PNRef r = static_cast<PNRef>(PN_ROOT_WORDS + pn_pool_used / 4);
@@ -350,36 +349,22 @@ void release_pool() {
     pn_pool_used = 0;
 }
 
-// Whether a node of the tree is won for the prover: the tree's root side,
-// or in a tree below one of the prover's moves its opponent.
-bool won_for_prover(const PNNode* n, bool prover_is_root_side) {
-    return prover_is_root_side ? n->proof == 0 : n->disproof == 0;
-}
-
-const PNNode* winning_child(const PNNode* n, bool prover_is_root_side) {
-    if (!n->expanded) return nullptr;
-    for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
-        const PNNode* c = pn_child(n, i);
-        if (won_for_prover(c, prover_is_root_side)) return c;
-    }
-    return nullptr;
-}
-
 // Below n, won for the prover and standing on the board with the opponent
 // to move: the prover's winning move after each reply, `level` reply pairs
-// from now, kept when level lies in [from, to]. Replies that end the game
-// need no move.
-void keep_replies(const PNNode* n, bool prover_is_root_side, int32_t level, int32_t from, int32_t to) {
+// from now, kept when level lies in [from, to]. Every reply is won for the
+// prover too, so the child the search would follow there carries the win;
+// replies that end the game need no move.
+void keep_replies(const PNNode* n, int32_t level, int32_t from, int32_t to) {
     if (!n->expanded) return;
     for (int32_t i = 0; i < static_cast<int32_t>(n->child_count) && kept_win_count < KEPT_WIN_SIZE; ++i) {
         const PNNode* reply = pn_child(n, i);
-        const PNNode* win = winning_child(reply, prover_is_root_side);
-        if (!win) continue;
+        if (!reply->expanded) continue;
         make_move(&reply->move, 0);
+        const PNNode* win = most_proving_child(reply);
         if (level >= from) kept_win[kept_win_count++] = {pos.hash, pos.move_number + 2 * level, win->move};
         if (level < to) {
             make_move(&win->move, 0);
-            keep_replies(win, prover_is_root_side, level + 1, from, to);
+            keep_replies(win, level + 1, from, to);
             unmake_move(&win->move, 0);
         }
         unmake_move(&reply->move, 0);
@@ -389,13 +374,12 @@ void keep_replies(const PNNode* n, bool prover_is_root_side, int32_t level, int3
 // Keeps the proof below the prover's move, its node n on the board: the
 // next move's positions first, so that a proof too large for the table
 // still covers the think that needs it soonest.
-void keep_proof(const PNNode* n, bool prover_is_root_side) {
+void keep_proof(const PNNode* n) {
     if (!keeping_wins) return;
     kept_win_count = 0;
     kept_win_variant = variant;
-    keep_replies(n, prover_is_root_side, 1, 1, 1);
-    keep_replies(n, prover_is_root_side, 1, 2, PN_MAX_DEPTH);
-    win_kept_now = true;
+    keep_replies(n, 1, 1, 1);
+    keep_replies(n, 1, 2, PN_MAX_DEPTH);
 }
 
 // The kept winning move for the position on the board; zero_move when the
@@ -651,7 +635,7 @@ void proof_search() {
         if (chosen >= 0 && root->proof == 0) {
             const PNNode* c = pn_child(root, chosen);
             make_move(&c->move, 0);
-            keep_proof(c, true);
+            keep_proof(c);
             unmake_move(&c->move, 0);
         }
     }
@@ -684,7 +668,7 @@ TreeRun grow_fresh_tree(int32_t time_cs) {
     const TreeStop stop = grow_tree(root, pool_bytes);
     measure_fill_rate(started);
     // The root side is the opponent of the move below which it grows.
-    if (root->disproof == 0) keep_proof(root, false);
+    if (root->disproof == 0) keep_proof(root);
     const double chance = variant == VARIANT_SUICIDE ? pn_win_chance(root, true) : 0.0;
     const TreeRun run = {true, stop, root->proof, root->disproof, chance};
     release_pool();
@@ -803,14 +787,15 @@ bool proof_refutes_move(const Move& m, int32_t time_cs) {
 
 void proof_choose_move() {
     const Move kept = kept_win_move();
-    win_kept_now = false;
     keeping_wins = true;
     pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
     proof_search();
     // Only a full pool leaves time unused; a settled root needs none.
     if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice();
     keeping_wins = false;
-    if (win_kept_now) return;
+    // A move proved won kept its own proof.
+    const int32_t chosen = best_choice(false);
+    if (chosen >= 0 && root_choices[chosen].proof == 0) return;
     // The earlier proof holds on; with no move of it here it is done with.
     if (kept.target != 0 && search_outcome.game_result == RESULT_NONE && play_kept_win(kept)) return;
     kept_win_count = 0;
