@@ -277,6 +277,10 @@ int32_t time_to_stop() {
 // One descent from *current, expansion and update; *current becomes the
 // node the update stopped at. Returns 0 when the search cannot go on: the
 // most-proving leaf is at the depth bound and already given up.
+// Two ways of giving new leaves more to go on scored the same as this in
+// suicide matches: expanding at once every child left with a single move,
+// down its chain of forced moves, and starting a leaf that transposes into
+// an expanded node of the tree from that node's numbers.
 int32_t run_iteration(PNNode** current) {
     PNNode* leaf = descend(*current);
     int32_t progress = 1;

@@ -95,8 +95,9 @@ double sudden_death_budget() {
     // on a fifteenth to a thirtieth of its own; a tenth or a seventh there
     // scored no better in matches, nor did a larger share for the first moves,
     // nor two, three or four times the share for every move, nor two or three
-    // times the share from the tenth move on, though most games end with
-    // three quarters of the clock unspent.
+    // times the share from the tenth move on, nor four times it for the first
+    // six moves with three times it from the tenth on, though most games end
+    // with three quarters of the clock unspent.
     if (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) {
         divisor -= 10;
     } else if (search_request.xboard_mode) {
