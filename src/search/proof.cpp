@@ -63,6 +63,7 @@ struct RootChoice {
     int32_t disproof;
     bool refined;   // its numbers come from a tree of its own
     double chance;  // suicide: pn_win_chance of the move's node
+    int64_t effort;  // proved lost: the nodes its refutation took
 };
 RootChoice root_choices[MOVE_LIST_SIZE];
 int32_t root_choice_count = 0;
@@ -443,13 +444,34 @@ void print_winning_line(PNNode* root) {
     std::printf("\n");
 }
 
+int64_t subtree_nodes(const PNNode* n) {
+    int64_t count = 1;
+    for (int32_t i = 0; n->expanded && i < static_cast<int32_t>(n->child_count); ++i)
+        count += subtree_nodes(pn_child(n, i));
+    return count;
+}
+
 void keep_root_choices(const PNNode* root) {
     root_choice_count = static_cast<int32_t>(root->child_count);
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const PNNode* c = pn_child(root, i);
         const double chance = variant == VARIANT_SUICIDE ? pn_win_chance(c, false) : 0.0;
-        root_choices[i] = {c->move, c->proof, c->disproof, false, chance};
+        const int64_t effort = c->disproof == 0 ? subtree_nodes(c) : 0;
+        root_choices[i] = {c->move, c->proof, c->disproof, false, chance, effort};
     }
+}
+
+// Suicide, every move proved lost: the one whose refutation took the most
+// nodes, the hardest for the opponent to find. The numbers of a lost move
+// say nothing more, and the first move generated was played, however
+// quickly it lost.
+int32_t hardest_to_refute() {
+    int32_t best = 0;
+    for (int32_t i = 0; i < root_choice_count; ++i) {
+        if (root_choices[i].disproof != 0) return -1;
+        if (root_choices[i].effort > root_choices[best].effort) best = i;
+    }
+    return best;
 }
 
 // Whether a kept move is to be preferred to the best so far. Suicide goes
@@ -465,7 +487,8 @@ bool preferred(const RootChoice& c, float promise, int32_t best, float best_prom
 }
 
 // The root move to play from the kept figures: a proved one at once, else
-// the most promising (root_move_promise); with to_refine, among the moves
+// the most promising (root_move_promise), or in suicide with every move
+// proved lost the hardest to refute; with to_refine, among the moves
 // neither disproved nor refined yet.
 int32_t best_choice(bool to_refine) {
     int32_t best = -1;
@@ -479,6 +502,10 @@ int32_t best_choice(bool to_refine) {
             best_promise = promise;
             best = i;
         }
+    }
+    if (!to_refine && best >= 0 && variant == VARIANT_SUICIDE) {
+        const int32_t hardest = hardest_to_refute();
+        if (hardest >= 0) return hardest;
     }
     return best;
 }
@@ -724,6 +751,7 @@ void refine_choice() {
         c.disproof = run.proof;
         c.chance = 1.0 - run.chance;
         c.refined = true;
+        c.effort = pn_nodes - nodes_before;
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
         std::printf("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,

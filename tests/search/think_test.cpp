@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "board/notation.h"
 #include "eval/evaluate.h"
@@ -514,5 +515,42 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     proof_node_limit = saved_limit;
     EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
 }
+
+// Suicide positions from lost games where every move is proved lost in a
+// few thousand nodes: the first move generated falls to the quicker
+// refutation, and was played; the one whose refutation takes the most
+// nodes is.
+struct LostCase {
+    const char* name;
+    std::vector<const char*> moves;
+    const char* hardest;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class LostPosition : public ThinkTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostPosition, PlaysTheMoveHardestToRefute) {
+    const LostCase& c = GetParam();
+    setup_board(VARIANT_SUICIDE, SUICIDE_START);
+    for (const char* m : c.moves) play_game_move(m);
+    fixed_time = 3000;  // the tree settles long before
+    testing::internal::CaptureStdout();
+    const Move m = think(SearchRequest{}, fake_host).move;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
+    EXPECT_EQ(coord(m), c.hardest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suicide, LostPosition,
+    ::testing::Values(
+        // f2h1 is refuted in 1,096 nodes, f8g7 in 2,280.
+        LostCase{"knight_takes_rook_or_bishop_takes_queen", {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"}, "f8g7"},
+        // b1b4 in 370 nodes, b1c1 in 2,096.
+        LostCase{"rook_takes_pawn_or_bishop",
+                 {"b2b4", "a7a6", "b4b5", "a6b5", "c2c4", "b5c4", "d1b3", "c4b3", "a2b3", "a8a1", "b3b4", "a1b1", "e2e3"},
+                 "b1c1"}),
+    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
