@@ -456,39 +456,29 @@ void keep_root_choices(const PNNode* root) {
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const PNNode* c = pn_child(root, i);
         const double chance = variant == VARIANT_SUICIDE ? pn_win_chance(c, false) : 0.0;
-        const int64_t effort = c->disproof == 0 ? subtree_nodes(c) : 0;
+        const int64_t effort = variant == VARIANT_SUICIDE && c->disproof == 0 ? subtree_nodes(c) : 0;
         root_choices[i] = {c->move, c->proof, c->disproof, false, chance, effort};
     }
-}
-
-// Suicide, every move proved lost: the one whose refutation took the most
-// nodes, the hardest for the opponent to find. The numbers of a lost move
-// say nothing more, and the first move generated was played, however
-// quickly it lost.
-int32_t hardest_to_refute() {
-    int32_t best = 0;
-    for (int32_t i = 0; i < root_choice_count; ++i) {
-        if (root_choices[i].disproof != 0) return -1;
-        if (root_choices[i].effort > root_choices[best].effort) best = i;
-    }
-    return best;
 }
 
 // Whether a kept move is to be preferred to the best so far. Suicide goes
 // by the chance first: the numbers follow only the cheapest line, and the
 // moves nearest a proof of their own are often the ones with a single line
 // to it. Ties, such as two chances both rounded to a certainty, fall back on
-// the numbers.
+// the numbers. Between two moves proved lost, whose numbers say nothing
+// more, suicide takes the one whose refutation took the most nodes, the
+// hardest for the opponent to find: the first move generated was played,
+// however quickly it lost.
 bool preferred(const RootChoice& c, float promise, int32_t best, float best_promise) {
     if (best < 0) return true;
-    if (variant == VARIANT_SUICIDE && c.chance != root_choices[best].chance)
-        return c.chance > root_choices[best].chance;
+    const RootChoice& b = root_choices[best];
+    if (variant == VARIANT_SUICIDE && c.chance != b.chance) return c.chance > b.chance;
+    if (variant == VARIANT_SUICIDE && c.disproof == 0 && b.disproof == 0) return c.effort > b.effort;
     return promise > best_promise;
 }
 
 // The root move to play from the kept figures: a proved one at once, else
-// the most promising (root_move_promise), or in suicide with every move
-// proved lost the hardest to refute; with to_refine, among the moves
+// the most promising (root_move_promise); with to_refine, among the moves
 // neither disproved nor refined yet.
 int32_t best_choice(bool to_refine) {
     int32_t best = -1;
@@ -502,10 +492,6 @@ int32_t best_choice(bool to_refine) {
             best_promise = promise;
             best = i;
         }
-    }
-    if (!to_refine && best >= 0 && variant == VARIANT_SUICIDE) {
-        const int32_t hardest = hardest_to_refute();
-        if (hardest >= 0) return hardest;
     }
     return best;
 }
