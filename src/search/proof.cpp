@@ -217,6 +217,8 @@ void estimate_numbers(PNNode* n) {
 
 // The child the search follows: the first that carries the node's own proof
 // (where the root side chooses) or disproof (where the opponent does).
+// Breaking such ties by the other number instead, the larger or the
+// smaller, scored no better in suicide matches.
 PNNode* most_proving_child(const PNNode* n) {
     const int32_t or_node = root_side_to_move();
     for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
@@ -281,7 +283,9 @@ int32_t time_to_stop() {
 // Two ways of giving new leaves more to go on scored the same as this in
 // suicide matches: expanding at once every child left with a single move,
 // down its chain of forced moves, and starting a leaf that transposes into
-// an expanded node of the tree from that node's numbers.
+// an expanded node of the tree from that node's numbers. So did sending
+// every other descent of a think's tree down the root move the chance
+// prefers, which in most thinks differs from the one the numbers follow.
 int32_t run_iteration(PNNode** current) {
     PNNode* leaf = descend(*current);
     int32_t progress = 1;
@@ -768,7 +772,8 @@ double pn_win_chance(const PNNode* n, bool root_side_moves) {
     }
     // Raised to 1.25, found in matches (1 and 1.5 scored lower, 0.75 and 0.5
     // lower still), by square roots: a power per node would cost more than
-    // the rest of the walk.
+    // the rest of the walk. Sparing a lone move the power, as no choice,
+    // scored no better.
     all *= std::sqrt(std::sqrt(all));
     return root_side_moves ? 1.0 - all : all;
 }
