@@ -773,7 +773,8 @@ double pn_win_chance(const PNNode* n, bool root_side_moves) {
     // Raised to 1.25, found in matches (1 and 1.5 scored lower, 0.75 and 0.5
     // lower still), by square roots: a power per node would cost more than
     // the rest of the walk. Sparing a lone move the power, as no choice,
-    // scored no better.
+    // scored no better. The power only where the opponent moves scored 1.6
+    // points more over 2,320 games, inside the margin of 2.0: not proved.
     all *= std::sqrt(std::sqrt(all));
     return root_side_moves ? 1.0 - all : all;
 }
