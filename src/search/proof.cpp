@@ -745,7 +745,7 @@ void refine_choice() {
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
         std::printf("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,
-                    static_cast<long long>(pn_nodes - nodes_before), pn_iterations - iterations_before);
+                    static_cast<long long>(c.effort), pn_iterations - iterations_before);
         if (c.proof == 0) {
             std::printf("This position is WON.\n");
             break;
