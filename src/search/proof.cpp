@@ -770,12 +770,13 @@ double pn_win_chance(const PNNode* n, bool root_side_moves) {
         const double c = pn_win_chance(pn_child(n, i), !root_side_moves);
         all *= root_side_moves ? 1.0 - c : c;
     }
-    // Raised to 1.25, found in matches (1 and 1.5 scored lower, 0.75 and 0.5
-    // lower still), by square roots: a power per node would cost more than
-    // the rest of the walk. Sparing a lone move the power, as no choice,
-    // scored no better. The power only where the opponent moves scored 1.6
-    // points more over 2,320 games, inside the margin of 2.0: not proved.
-    all *= std::sqrt(std::sqrt(all));
+    // Where the opponent moves, raised to 1.25, found in matches (1 and 1.5
+    // scored lower, 0.75 and 0.5 lower still), by square roots: a power per
+    // node would cost more than the rest of the walk. Where the root side
+    // moves, the plain product: the power there too scored 1.5 points less
+    // over 5,480 games (margin 1.2), and drew more. Sparing a lone move the
+    // power, as no choice, scored no better.
+    if (!root_side_moves) all *= std::sqrt(std::sqrt(all));
     return root_side_moves ? 1.0 - all : all;
 }
 

@@ -165,7 +165,7 @@ float root_move_promise(int32_t proof, int32_t disproof);
 // m/(m+1) where the root side has m moves and 1/(m+1) where the opponent
 // has; where the root side moves, the chance that not every child fails,
 // and where the opponent does, that every child holds, as if the children
-// were apart and each counted 1.25 times. The numbers follow the cheapest
+// were apart, each reply counted 1.25 times. The numbers follow the cheapest
 // line alone; this weighs all.
 double pn_win_chance(const PNNode* n, bool root_side_moves);
 

@@ -386,7 +386,7 @@ TEST(WinChance, WeighsEveryLineWhereTheNumbersFollowTheCheapest) {
     const double a = pn_win_chance(pn_node(A), false), b = pn_win_chance(pn_node(B), false);
     EXPECT_DOUBLE_EQ(a, 2.0 / 3.0);
     EXPECT_DOUBLE_EQ(b, std::pow(15.0 / 16 * 15.0 / 16 * 15.0 / 16, 1.25));
-    EXPECT_DOUBLE_EQ(pn_win_chance(pn_node(ROOT), true), 1.0 - std::pow((1.0 - a) * (1.0 - b), 1.25));
+    EXPECT_DOUBLE_EQ(pn_win_chance(pn_node(ROOT), true), 1.0 - (1.0 - a) * (1.0 - b));
     EXPECT_GT(b, a);
     const Variant saved = variant;
     variant = VARIANT_SUICIDE;
