@@ -51,6 +51,15 @@ constexpr int64_t PN_POOL_SPARE_QUARTERS = 5;
 constexpr int32_t PN_RATE_MIN_TIME = 10;
 // A refining tree given less time than this would prove nothing.
 constexpr int32_t PN_REFINE_MIN_TIME = 5;
+// Suicide: the chosen move's check is a fresh tree below it of this many
+// nodes (a few milliseconds), and a think checks at most this many moves.
+// The first tree leaves the check this share of the think's time.
+constexpr int64_t PN_CHECK_NODES = 10000;
+constexpr int32_t PN_CHECK_MOST = 6;
+constexpr int32_t PN_CHECK_RESERVE_PERCENT = 5;
+// A check's least time, so that a first tree that took the whole time does
+// not cut it off at once: its pool, not the clock, bounds it.
+constexpr int32_t PN_CHECK_MIN_TIME = 2;
 
 // How one tree's growth ended.
 enum TreeStop { TREE_SETTLED, TREE_POOL_FULL, TREE_OUT_OF_TIME, TREE_TOO_DEEP };
@@ -676,10 +685,11 @@ struct TreeRun {
 };
 
 // A fresh tree on the current position, its side to move as the root side,
-// grown until the common deadline or its own pool runs out.
-TreeRun grow_fresh_tree(int32_t time_cs) {
+// in a pool of the given nodes, grown until the common deadline or the pool
+// runs out.
+TreeRun grow_fresh_tree(int64_t pool_nodes) {
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
-    const int64_t nodes = allocate_pool(pn_pool_nodes_for_time(time_cs));
+    const int64_t nodes = allocate_pool(pool_nodes);
     if (!nodes) return {false, TREE_SETTLED, 0, 0, 0.0};
     const int64_t pool_bytes = PN_NODE_BYTES * nodes;
     PNNode* root = pn_node(PN_ROOT);
@@ -698,12 +708,12 @@ TreeRun grow_fresh_tree(int32_t time_cs) {
 
 // A fresh tree below the root move m, the opponent its root side; the
 // position, its ply and the root colour are as they were afterwards.
-TreeRun grow_tree_below(const Move& m, int32_t time_cs) {
+TreeRun grow_tree_below(const Move& m, int64_t pool_nodes) {
     const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
     pos.ply = 1;
     pn_path_hash[1] = pos.hash;
     make_move(&m, 0);
-    const TreeRun run = grow_fresh_tree(time_cs);
+    const TreeRun run = grow_fresh_tree(pool_nodes);
     unmake_move(&m, 0);
     pos.ply = saved_ply;
     pos.ep_square = saved_ep;
@@ -734,7 +744,7 @@ void refine_choice() {
         RootChoice& c = root_choices[pick];
         const int64_t nodes_before = pn_nodes;
         const int32_t iterations_before = pn_iterations;
-        const TreeRun run = grow_tree_below(c.move, left);
+        const TreeRun run = grow_tree_below(c.move, pn_pool_nodes_for_time(left));
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof disproves the move.
         c.proof = run.disproof;
@@ -751,6 +761,51 @@ void refine_choice() {
             break;
         }
         if (run.stop == TREE_OUT_OF_TIME || run.stop == TREE_TOO_DEEP) break;
+    }
+    const int32_t chosen = best_choice(false);
+    if (chosen >= 0) pn_move = root_choices[chosen].move;
+}
+
+// Suicide: the chance can rank a move the tree hardly looked at above those
+// it looked at most. A reply that repeats a position gives the move the
+// drawn node's large proof number, so the tree grows no further below it,
+// while its chance counts that reply as even and the others as fresh
+// leaves; where every move the tree did look at is nearly lost, that move
+// comes first. In lost games the move played was often such a one, of a few
+// dozen nodes in a tree of a million, and a tree of a few hundred nodes
+// below it refutes it. So the chosen move is checked by a small tree of its
+// own (a refined move has had a larger one); a refuted move counts as
+// proved lost and the next choice is checked, up to a few.
+void check_choice() {
+    bool checked[MOVE_LIST_SIZE] = {};
+    for (int32_t k = 0; k < PN_CHECK_MOST && !search_host.input_pending(); ++k) {
+        const int32_t pick = best_choice(false);
+        if (pick < 0) break;
+        RootChoice& c = root_choices[pick];
+        if (c.proof == 0 || c.disproof == 0 || c.refined || checked[pick]) break;
+        checked[pick] = true;
+        const int32_t saved_limit = proof_time_limit, now = proof_elapsed_cs();
+        if (proof_time_limit < now + PN_CHECK_MIN_TIME) proof_time_limit = now + PN_CHECK_MIN_TIME;
+        const int64_t nodes_before = pn_nodes;
+        const TreeRun run = grow_tree_below(c.move, PN_CHECK_NODES + PN_MEMORY_MARGIN / PN_NODE_BYTES + 1);
+        proof_time_limit = saved_limit;
+        if (!run.grown) break;
+        // That tree's root side is the opponent: its proof refutes the move,
+        // its disproof proves it won (and keeps the proof).
+        if (run.disproof == 0) {
+            c.proof = 0;
+            c.disproof = run.proof;
+            c.chance = 1.0;
+            break;
+        }
+        if (run.proof != 0) break;
+        c.proof = PN_INFINITY;
+        c.disproof = 0;
+        c.chance = 0.0;
+        c.effort = pn_nodes - nodes_before;
+        char text[COORD_TEXT_SIZE];
+        move_to_coord(c.move, text);
+        std::printf("Refuted %s.\n", text);
     }
     const int32_t chosen = best_choice(false);
     if (chosen >= 0) pn_move = root_choices[chosen].move;
@@ -804,7 +859,7 @@ bool proof_refutes_move(const Move& m, int32_t time_cs) {
     const int32_t saved_limit = proof_time_limit;
     pn_start = search_host.wall_clock();
     proof_time_limit = time_cs;
-    const TreeRun run = grow_tree_below(m, time_cs);
+    const TreeRun run = grow_tree_below(m, pn_pool_nodes_for_time(time_cs));
     proof_time_limit = saved_limit;
     // That tree's root side is the opponent.
     return run.grown && run.proof == 0;
@@ -813,10 +868,15 @@ bool proof_refutes_move(const Move& m, int32_t time_cs) {
 void proof_choose_move() {
     const Move kept = kept_win_move();
     keeping_wins = true;
+    const bool checked = variant == VARIANT_SUICIDE;
+    const int32_t full_limit = proof_time_limit;
+    if (checked) proof_time_limit = full_limit - full_limit * PN_CHECK_RESERVE_PERCENT / 100;
     pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
     proof_search();
+    proof_time_limit = full_limit;
     // Only a full pool leaves time unused; a settled root needs none.
     if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice();
+    if (checked && search_outcome.game_result == RESULT_NONE) check_choice();
     keeping_wins = false;
     // A move proved won kept its own proof.
     const int32_t chosen = best_choice(false);

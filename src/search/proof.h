@@ -136,7 +136,8 @@ int64_t pn_pool_nodes_for_time(int32_t time_cs);
 void proof_search();
 
 // The think's proof search: the pool sized from proof_time_limit, and the
-// time left when the pool fills first spent on refining the choice. Sets
+// time left when the pool fills first spent on refining the choice; in
+// suicide the move chosen is then checked by a small tree below it. Sets
 // pn_move like proof_search. A win an earlier think proved is played on,
 // by the move its proof kept for this position, when this think's trees
 // do not prove it again.

@@ -553,4 +553,51 @@ INSTANTIATE_TEST_SUITE_P(
                  "b1c1"}),
     [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
+// Suicide positions from lost games: the first tree, whatever its size,
+// prefers a move that a tree of a few hundred nodes below it refutes, and
+// the move was played. The check below the chosen move refutes it, and
+// another is played.
+struct RefutedCase {
+    const char* name;
+    std::vector<const char*> moves;
+    const char* refuted;
+};
+
+void PrintTo(const RefutedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefutedChoice : public ThinkTest, public ::testing::WithParamInterface<RefutedCase> {};
+
+TEST_P(RefutedChoice, IsCheckedAndNotPlayed) {
+    const RefutedCase& c = GetParam();
+    setup_board(VARIANT_SUICIDE, SUICIDE_START);
+    for (const char* m : c.moves) play_game_move(m);
+    // A pool as large as the budget allows: the first tree runs out of time,
+    // as in a game, and leaves no time for a refinement.
+    const int64_t saved_rate = pn_fill_rate;
+    pn_fill_rate = int64_t{1} << 40;
+    fixed_time = 30;
+    testing::internal::CaptureStdout();
+    const Move m = think(SearchRequest{}, fake_host).move;
+    const std::string out = testing::internal::GetCapturedStdout();
+    pn_fill_rate = saved_rate;
+    EXPECT_NE(out.find(std::string("Refuted ") + c.refuted + ".\n"), std::string::npos) << out;
+    EXPECT_NE(m.target, 0);
+    EXPECT_NE(coord(m), c.refuted) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suicide, RefutedChoice,
+    ::testing::Values(
+        // e8d8 is refuted in 1,340 nodes.
+        RefutedCase{"queen_steps_aside",
+                    {"b2b3", "b7b6", "e2e3", "b6b5", "f1b5", "g7g5", "b5d7", "e8d7", "d1h5", "g8h6", "h5h6", "f8h6",
+                     "g1e2", "d8e8", "h1g1"},
+                    "e8d8"},
+        // g8h6 in 622 nodes.
+        RefutedCase{"knight_back_to_h6",
+                    {"e2e4", "a7a5", "d1h5", "a8a6", "h5a5", "a6a5", "g1e2", "a5a2", "a1a2", "g7g6", "a2a1", "b8a6",
+                     "a1a6", "b7a6", "h1g1", "g8h6", "b1a3", "h6g8", "g1h1"},
+                    "g8h6"}),
+    [](const ::testing::TestParamInfo<RefutedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
