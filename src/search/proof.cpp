@@ -729,8 +729,9 @@ TreeRun grow_tree_below(const Move& m, int64_t pool_nodes) {
 // its pool. The first tree is gone by then; only its root figures are kept,
 // so the memory budget holds one tree at a time. Trees of a half or a third
 // of the time left, so that more moves are looked at, scored no better; nor
-// did a first tree of 70-90% of the time followed by trees of 10,000 to
-// 50,000 nodes below the chosen move, to catch a quick refutation of it.
+// did a first tree of 70% of the time followed by trees of 50,000 nodes
+// below the chosen move. The smaller checks after a first tree of 95% of the
+// time are check_choice's.
 void refine_choice() {
     for (;;) {
         const int32_t left = proof_time_limit - proof_elapsed_cs();
