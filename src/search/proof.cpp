@@ -778,13 +778,13 @@ void refine_choice() {
 // own (a refined move has had a larger one); a refuted move counts as
 // proved lost and the next choice is checked, up to a few.
 void check_choice() {
-    bool checked[MOVE_LIST_SIZE] = {};
+    // A move that holds ends the checks, and one refuted counts as lost: no
+    // move comes up twice.
     for (int32_t k = 0; k < PN_CHECK_MOST && !search_host.input_pending(); ++k) {
         const int32_t pick = best_choice(false);
         if (pick < 0) break;
         RootChoice& c = root_choices[pick];
-        if (c.proof == 0 || c.disproof == 0 || c.refined || checked[pick]) break;
-        checked[pick] = true;
+        if (c.proof == 0 || c.disproof == 0 || c.refined) break;
         const int32_t saved_limit = proof_time_limit, now = proof_elapsed_cs();
         if (proof_time_limit < now + PN_CHECK_MIN_TIME) proof_time_limit = now + PN_CHECK_MIN_TIME;
         const int64_t nodes_before = pn_nodes;
