@@ -770,13 +770,14 @@ void refine_choice() {
 // Suicide: the chance can rank a move the tree hardly looked at above those
 // it looked at most. A reply that repeats a position gives the move the
 // drawn node's large proof number, so the tree grows no further below it,
-// while its chance counts that reply as even and the others as fresh
-// leaves; where every move the tree did look at is nearly lost, that move
-// comes first. In lost games the move played was often such a one, of a few
-// dozen nodes in a tree of a million, and a tree of a few hundred nodes
-// below it refutes it. So the chosen move is checked by a small tree of its
-// own (a refined move has had a larger one); a refuted move counts as
-// proved lost and the next choice is checked, up to a few.
+// while its other replies count as fresh leaves; where every move the tree
+// did look at is nearly lost, that move came first while the chance still
+// counted the repeating reply as even. In lost games the move played was
+// often such a one, of a few dozen nodes in a tree of a million, and a tree
+// of a few hundred nodes below it refutes it. So the chosen move is checked
+// by a small tree of its own (a refined move has had a larger one); a
+// refuted move counts as proved lost and the next choice is checked, up to
+// a few.
 void check_choice() {
     // A move that holds ends the checks, and one refuted counts as lost: no
     // move comes up twice.
@@ -817,6 +818,13 @@ void check_choice() {
 double pn_win_chance(const PNNode* n, bool root_side_moves) {
     if (n->proof == 0) return 1.0;
     if (n->disproof == 0) return 0.0;
+    // A drawn or repeated leaf wins nothing. Counted as even, a reply that
+    // repeats lifted the move above it, which the tree hardly looks at since
+    // it takes the drawn node's large proof number, over every move the tree
+    // did look at where those were nearly lost; in lost games such a move
+    // was often the one played. As no win it scored 2.7 points more over
+    // 2,440 games (margin 1.9). No other leaf starts from these numbers.
+    if (!n->expanded && n->proof == PN_DRAW_NUMBER && n->disproof == PN_DRAW_NUMBER) return 0.0;
     if (!n->expanded || n->child_count == 0)
         return static_cast<double>(n->disproof) / (static_cast<double>(n->proof) + n->disproof);
     // The chance that every child fails (root side) or holds (opponent),

@@ -161,13 +161,13 @@ SearchOutcome prove_position(const SearchRequest& request, const SearchHost& hos
 float root_move_promise(int32_t proof, int32_t disproof);
 
 // Suicide's chance of a win at a node of the tree, for the root side, which
-// chooses its move: 1 when proved, 0 when disproved; at a leaf the disproof
-// number over the sum of both, which the numbers a leaf starts from make
-// m/(m+1) where the root side has m moves and 1/(m+1) where the opponent
-// has; where the root side moves, the chance that not every child fails,
-// and where the opponent does, that every child holds, as if the children
-// were apart, each reply counted 1.25 times. The numbers follow the cheapest
-// line alone; this weighs all.
+// chooses its move: 1 when proved, 0 when disproved or at a drawn or
+// repeated leaf; at any other leaf the disproof number over the sum of both,
+// which the numbers a leaf starts from make m/(m+1) where the root side has
+// m moves and 1/(m+1) where the opponent has; where the root side moves, the
+// chance that not every child fails, and where the opponent does, that every
+// child holds, as if the children were apart, each reply counted 1.25 times.
+// The numbers follow the cheapest line alone; this weighs all.
 double pn_win_chance(const PNNode* n, bool root_side_moves);
 
 // What the last proof search settled among the root's moves: how many it

@@ -398,6 +398,14 @@ TEST(WinChance, WeighsEveryLineWhereTheNumbersFollowTheCheapest) {
     EXPECT_EQ(pn_win_chance(pn_node(A), false), 1.0);
     node(A, PN_INFINITY, 0, 0, 0);
     EXPECT_EQ(pn_win_chance(pn_node(A), true), 0.0);
+
+    // A reply that repeats a position wins nothing: with one among B's
+    // replies, B's chance is none and the root's is A's alone.
+    node(A, 1, 2, 0, 0);
+    node(B1, PN_DRAW_NUMBER, PN_DRAW_NUMBER, 0, 0);
+    EXPECT_EQ(pn_win_chance(pn_node(B1), true), 0.0);
+    EXPECT_EQ(pn_win_chance(pn_node(B), false), 0.0);
+    EXPECT_DOUBLE_EQ(pn_win_chance(pn_node(ROOT), true), a);
     pn_pool = saved_pool;
 }
 

@@ -553,51 +553,89 @@ INSTANTIATE_TEST_SUITE_P(
                  "b1c1"}),
     [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
-// Suicide positions from lost games: the first tree, whatever its size,
-// prefers a move that a tree of a few hundred nodes below it refutes, and
-// the move was played. The check below the chosen move refutes it, and
-// another is played.
-struct RefutedCase {
+// Suicide positions from lost games, with a move that loses there.
+struct GameMoveCase {
     const char* name;
     std::vector<const char*> moves;
-    const char* refuted;
+    const char* lost;
 };
 
-void PrintTo(const RefutedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GameMoveCase& c, std::ostream* os) { *os << c.name; }
 
-class RefutedChoice : public ThinkTest, public ::testing::WithParamInterface<RefutedCase> {};
+class GameMove : public ThinkTest, public ::testing::WithParamInterface<GameMoveCase> {
+protected:
+    // Thinks on the case's position as in a game: with a pool as large as
+    // the budget allows, the first tree runs out of time and leaves no time
+    // for a refinement. The clock steps with the readings, so that the trees
+    // are the same in every build. Returns what the think printed.
+    static std::string think_in_game(Move* m) {
+        setup_board(VARIANT_SUICIDE, SUICIDE_START);
+        for (const char* move : GetParam().moves) play_game_move(move);
+        const int64_t saved_rate = pn_fill_rate;
+        pn_fill_rate = int64_t{1} << 40;
+        fixed_time = 30;
+        fake_clock_start({1000, 0}, 4);
+        testing::internal::CaptureStdout();
+        *m = think(SearchRequest{}, fake_host).move;
+        fake_clock_start({0, 0}, 0);
+        pn_fill_rate = saved_rate;
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+// The first tree prefers a move that a small tree below it refutes. The
+// check below the chosen move refutes it, and another is played.
+class RefutedChoice : public GameMove {};
 
 TEST_P(RefutedChoice, IsCheckedAndNotPlayed) {
-    const RefutedCase& c = GetParam();
-    setup_board(VARIANT_SUICIDE, SUICIDE_START);
-    for (const char* m : c.moves) play_game_move(m);
-    // A pool as large as the budget allows: the first tree runs out of time,
-    // as in a game, and leaves no time for a refinement.
-    const int64_t saved_rate = pn_fill_rate;
-    pn_fill_rate = int64_t{1} << 40;
-    fixed_time = 30;
-    testing::internal::CaptureStdout();
-    const Move m = think(SearchRequest{}, fake_host).move;
-    const std::string out = testing::internal::GetCapturedStdout();
-    pn_fill_rate = saved_rate;
-    EXPECT_NE(out.find(std::string("Refuted ") + c.refuted + ".\n"), std::string::npos) << out;
+    const GameMoveCase& c = GetParam();
+    Move m;
+    const std::string out = think_in_game(&m);
+    EXPECT_NE(out.find(std::string("Refuted ") + c.lost + ".\n"), std::string::npos) << out;
     EXPECT_NE(m.target, 0);
-    EXPECT_NE(coord(m), c.refuted) << out;
+    EXPECT_NE(coord(m), c.lost) << out;
+}
+
+// Rare since drawn leaves count as no win. Here h8f8 is refuted, then h8g8.
+INSTANTIATE_TEST_SUITE_P(
+    Suicide, RefutedChoice,
+    ::testing::Values(GameMoveCase{"rook_to_f8",
+                                   {"h2h4", "e7e6", "b2b4", "d8h4", "h1h4", "f8b4", "h4b4", "b7b5", "b4b5",
+                                    "g8e7", "b5b8", "a8b8", "c1b2", "b8b2", "b1c3", "b2a2", "c3a2", "g7g6",
+                                    "c2c4", "e7c6", "d2d4", "c6d4", "d1d4", "c7c5", "d4d7", "c8d7", "e1d2",
+                                    "e8e7", "g2g3", "e7d6", "d2e3", "d6e5", "f2f4", "e5f4", "g3f4", "f7f5",
+                                    "f1g2"},
+                                   "h8f8"}),
+    [](const ::testing::TestParamInfo<GameMoveCase>& info) { return std::string(info.param.name); });
+
+// A move one reply of which repeats a position: that reply's drawn node
+// keeps the tree from below the move, and counted as even it made the move
+// look best where every move the tree looked at was nearly lost. Both were
+// played and lost in 11 moves; the check's small tree does not refute them.
+class DrawnReply : public GameMove {};
+
+TEST_P(DrawnReply, DoesNotMakeTheMoveLookBest) {
+    Move m;
+    const std::string out = think_in_game(&m);
+    EXPECT_NE(m.target, 0);
+    EXPECT_NE(coord(m), GetParam().lost) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Suicide, RefutedChoice,
-    ::testing::Values(
-        // e8d8 is refuted in 1,340 nodes.
-        RefutedCase{"queen_steps_aside",
-                    {"b2b3", "b7b6", "e2e3", "b6b5", "f1b5", "g7g5", "b5d7", "e8d7", "d1h5", "g8h6", "h5h6", "f8h6",
-                     "g1e2", "d8e8", "h1g1"},
-                    "e8d8"},
-        // g8h6 in 622 nodes.
-        RefutedCase{"knight_back_to_h6",
-                    {"e2e4", "a7a5", "d1h5", "a8a6", "h5a5", "a6a5", "g1e2", "a5a2", "a1a2", "g7g6", "a2a1", "b8a6",
-                     "a1a6", "b7a6", "h1g1", "g8h6", "b1a3", "h6g8", "g1h1"},
-                    "g8h6"}),
-    [](const ::testing::TestParamInfo<RefutedCase>& info) { return std::string(info.param.name); });
+    Suicide, DrawnReply,
+    ::testing::Values(GameMoveCase{"knight_back_to_b8",
+                                   {"e2e3", "g7g5", "f1a6", "b7a6", "d1h5", "f8g7", "h5h7", "g7b2", "c1b2",
+                                    "h8h7", "b2f6", "e7f6", "h2h4", "h7h4", "h1h4", "g5h4", "g1h3", "b8c6",
+                                    "b1a3"},
+                                   "c6b8"},
+                      GameMoveCase{"king_to_c3",
+                                   {"d2d3", "h7h5", "g2g4", "h5g4", "b1d2", "h8h2", "h1h2", "g4g3", "f2g3",
+                                    "e7e6", "b2b4", "f8b4", "c2c3", "b4c3", "d1c2", "c3d2", "c2c7", "d8c7",
+                                    "e1d2", "c7c1", "d2c1", "g8e7", "a1b1", "b7b5", "b1b5", "c8b7", "b5b7",
+                                    "b8a6", "b7a7", "a8a7", "c1b2", "e7g6", "h2h8", "g6h8", "e2e4", "a7a8",
+                                    "b2c3", "a8d8", "c3b2", "a6c7", "b2c3", "e6e5", "g1e2", "f7f5", "e4f5",
+                                    "h8g6", "f5g6", "d7d5", "c3b3", "e8e7"},
+                                   "b3c3"}),
+    [](const ::testing::TestParamInfo<GameMoveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
