@@ -805,9 +805,7 @@ void check_choice() {
         c.disproof = 0;
         c.chance = 0.0;
         c.effort = pn_nodes - nodes_before;
-        char text[COORD_TEXT_SIZE];
-        move_to_coord(c.move, text);
-        std::printf("Refuted %s.\n", text);
+        proof_report_refuted(c.move);
     }
     const int32_t chosen = best_choice(false);
     if (chosen >= 0) pn_move = root_choices[chosen].move;
@@ -862,6 +860,12 @@ RootVerdict proof_root_verdict(Move* lost) {
         if (root_choices[i].disproof == 0) lost[v.lost++] = root_choices[i].move;
     }
     return v;
+}
+
+void proof_report_refuted(const Move& m) {
+    char text[COORD_TEXT_SIZE];
+    move_to_coord(m, text);
+    std::printf("Refuted %s.\n", text);
 }
 
 bool proof_refutes_move(const Move& m, int32_t time_cs) {

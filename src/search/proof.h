@@ -149,6 +149,9 @@ void proof_choose_move();
 // they were; false when no pool could be had.
 bool proof_refutes_move(const Move& m, int32_t time_cs);
 
+// Prints "Refuted <move>." for a root move that a tree below it proved lost.
+void proof_report_refuted(const Move& m);
+
 // The "prove" command's search, on the shell's request and host, its pool
 // sized from proof_time_limit; the outcome's move is pn_move.
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);

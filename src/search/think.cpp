@@ -330,9 +330,7 @@ DeepeningResult verified_losers_choice(DeepeningResult r, int32_t full, const Mo
             search_host.input_pending())
             break;
         if (!proof_refutes_move(r.best, check)) break;
-        char text[COORD_TEXT_SIZE];
-        move_to_coord(r.best, text);
-        std::printf("Refuted %s.\n", text);
+        proof_report_refuted(r.best);
         if (open_root_moves() < 2) break;
         pos.ep_square = saved_ep;
         root_excluded[root_excluded_count++] = r.best;
