@@ -11,6 +11,13 @@ Each DIR is a referee --out folder (or its logs/ folder); a group is a
 comma-separated list of them.
 
   compare_runs.py A_DIR[,A_DIR...] B_DIR[,B_DIR...]
+
+With one group it gives that group's score on its openings: each opening
+and colour weighs alike, and the margin comes from the games that vary
+within them. It says nothing of openings outside the set: only another set
+shows how those score.
+
+  compare_runs.py A_DIR[,A_DIR...]
 """
 import collections, glob, math, os, re, sys
 
@@ -57,12 +64,36 @@ def compare(a, b):
     return diff / used, 1.96 * math.sqrt(var) / used, used
 
 
+def on_openings(table):
+    """Mean of the per-stratum scores and its 95% margin, with the strata
+    used; a stratum of one game takes the largest variance a score can have."""
+    total, var = 0.0, 0.0
+    for scores in table.values():
+        mean = sum(scores) / len(scores)
+        spread = sum((s - mean) ** 2 for s in scores) / (len(scores) - 1) if len(scores) > 1 else 0.25
+        total += mean
+        var += spread / len(scores)
+    if not table:
+        return None
+    return total / len(table), 1.96 * math.sqrt(var) / len(table), len(table)
+
+
 def plain(table):
     games = [s for scores in table.values() for s in scores]
     return len(games), 100.0 * sum(games) / max(len(games), 1)
 
 
 def main():
+    if len(sys.argv) == 2:
+        a = scores_by_opening(sys.argv[1])
+        n, score = plain(a)
+        result = on_openings(a)
+        if result is None:
+            sys.exit("no finished game")
+        mean, margin, used = result
+        print(f"A: {n} games, {score:.1f}%; over {used} openings and colours alike: {100 * mean:.1f}% "
+              f"(95% margin {100 * margin:.1f})")
+        return
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     a, b = scores_by_opening(sys.argv[1]), scores_by_opening(sys.argv[2])

@@ -3,7 +3,7 @@
 # games each at 10 s + 0.1 s, every opening of the set played with both
 # colours. Run by hand (minutes, not seconds); the engine runs in a scratch
 # folder so that its learning files stay out of the source tree.
-#   tools/matches/run_matches.sh ENGINE OUT_DIR [SET]   (SET: "" or "-2")
+#   tools/matches/run_matches.sh ENGINE OUT_DIR [SET]   (SET: "", "-2" or "-3")
 set -euo pipefail
 engine=$(realpath "$1")
 out=$(realpath -m "$2")
