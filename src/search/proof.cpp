@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -22,6 +23,7 @@ int32_t memory_budget_mb = DEFAULT_MEMORY_MB;
 int64_t pn_fill_rate = 200000;
 int64_t pn_pool_request = 0;
 void* (*pn_allocate)(size_t count, size_t size) = std::calloc;
+void* (*pn_reallocate)(void* pool, size_t size) = std::realloc;
 
 int64_t pn_nodes = 0;
 int64_t pn_size = 0;
@@ -620,14 +622,47 @@ int64_t pn_pool_nodes(int32_t time_cs, int64_t fill_rate, int64_t budget_bytes, 
     return nodes;
 }
 
-int64_t pn_pool_nodes_for_time(int32_t time_cs) {
-    // What start-up allocated, counted as its report counts it.
+namespace {
+
+// The memory budget less what start-up allocated, counted as its report
+// counts it.
+int64_t pool_budget_bytes() {
     const int64_t tables = int64_t{tt_size} * 60 + int64_t{ecache_size} * 8;
-    const int64_t budget = int64_t{memory_budget_mb} * 1048576 - tables;
-    return pn_pool_nodes(time_cs, pn_fill_rate, budget, proof_node_limit);
+    return int64_t{memory_budget_mb} * 1048576 - tables;
 }
 
-void proof_search() {
+// A full pool grown in place for the time left, at the rate its tree has
+// just measured; the tree stays, since its links are pool offsets. Until a
+// search has measured it, the rate is the slow built-in one, and on a fast
+// machine the prove command's first pool fills long before the typed limit.
+// Returns the pool's nodes: as they were when the time, the budget or the
+// system gives no more.
+int64_t grow_pool_for_time_left(int64_t nodes) {
+    const int32_t left = proof_time_limit - proof_elapsed_cs();
+    if (left <= 0) return nodes;
+    int64_t extra = pn_pool_nodes(left, pn_fill_rate, pool_budget_bytes() - nodes * PN_NODE_BYTES, 0);
+    if (extra > PN_MAX_NODE_LIMIT - nodes) extra = PN_MAX_NODE_LIMIT - nodes;
+    if (extra < PN_MIN_NODE_LIMIT) return nodes;
+    const size_t bytes = static_cast<size_t>(PN_ROOT_WORDS * 4 + nodes * PN_NODE_BYTES);
+    const size_t grown_bytes = bytes + static_cast<size_t>(extra * PN_NODE_BYTES);
+    void* grown = pn_reallocate(pn_pool, grown_bytes);
+    if (!grown) {
+        std::printf("Not enough memory for %lld proof nodes; keeping %lld.\n", static_cast<long long>(nodes + extra),
+                    static_cast<long long>(nodes));
+        return nodes;
+    }
+    std::memset(static_cast<char*>(grown) + bytes, 0, grown_bytes - bytes);
+    pn_pool = static_cast<uint32_t*>(grown);
+    return nodes + extra;
+}
+
+}  // namespace
+
+int64_t pn_pool_nodes_for_time(int32_t time_cs) {
+    return pn_pool_nodes(time_cs, pn_fill_rate, pool_budget_bytes(), proof_node_limit);
+}
+
+void proof_search(bool grow_to_time) {
     const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square;
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
     pn_nodes = 1;
@@ -642,7 +677,7 @@ void proof_search() {
     last_tree_stop = TREE_SETTLED;
 
     const int64_t floor = pn_node_capacity();
-    const int64_t nodes = allocate_pool(pn_pool_request > floor ? pn_pool_request : floor);
+    int64_t nodes = allocate_pool(pn_pool_request > floor ? pn_pool_request : floor);
     pn_pool_request = 0;
     if (!nodes) {
         std::printf("Not enough memory for the proof tree.\n");
@@ -658,6 +693,14 @@ void proof_search() {
     } else {
         last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
         measure_fill_rate(0);
+        while (grow_to_time && last_tree_stop == TREE_POOL_FULL) {
+            const int64_t grown = grow_pool_for_time_left(nodes);
+            if (grown == nodes) break;
+            nodes = grown;
+            root = pn_node(PN_ROOT);
+            last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
+            measure_fill_rate(0);
+        }
         report(root);
         keep_root_choices(root);
         const int32_t chosen = best_choice(false);
@@ -902,7 +945,7 @@ void proof_choose_move() {
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host) {
     begin_search(request, host);
     pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
-    proof_search();
+    proof_search(true);
     search_outcome.move = pn_move;
     return search_outcome;
 }

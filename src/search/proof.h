@@ -87,8 +87,10 @@ extern int64_t pn_fill_rate;
 // stay the same whatever the clock or the machine.
 extern int64_t pn_pool_request;
 
-// The pool's allocator (calloc); tests put in one that fails.
+// The pool's allocator (calloc) and the one that grows it (realloc); tests
+// put in ones that fail.
 extern void* (*pn_allocate)(size_t count, size_t size);
+extern void* (*pn_reallocate)(void* pool, size_t size);
 
 // Counters of the running (or last) proof search, written by it.
 extern int64_t pn_nodes;  // generated moves, plus one for the root
@@ -133,7 +135,9 @@ int64_t pn_pool_nodes_for_time(int32_t time_cs);
 
 // Searches the current position, leaves it unchanged, sets pn_move and
 // possibly the outcome's game_result and root colour, and prints its findings.
-void proof_search();
+// With grow_to_time, a pool that fills before proof_time_limit grows for the
+// time left, within the memory budget.
+void proof_search(bool grow_to_time = false);
 
 // The think's proof search: the pool sized from proof_time_limit, and the
 // time left when the pool fills first spent on refining the choice; in
@@ -153,7 +157,8 @@ bool proof_refutes_move(const Move& m, int32_t time_cs);
 void proof_report_refuted(const Move& m);
 
 // The "prove" command's search, on the shell's request and host, its pool
-// sized from proof_time_limit; the outcome's move is pn_move.
+// sized from proof_time_limit and grown when it fills first; the outcome's
+// move is pn_move.
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);
 
 // How promising an unproved root move is, from its proof and disproof

@@ -442,19 +442,32 @@ void* bounded_calloc(size_t count, size_t size) {
     return count * size > allocation_bound ? nullptr : std::calloc(count, size);
 }
 
+// The same for growing a pool.
+size_t growth_bound = 0;
+int growth_count = 0;
+void* bounded_realloc(void* pool, size_t size) {
+    ++growth_count;
+    return size > growth_bound ? nullptr : std::realloc(pool, size);
+}
+
 class ProofPool : public ProofSearch {
 protected:
     void SetUp() override {
         ProofSearch::SetUp();
         allocation_count = 0;
         allocation_bound = SIZE_MAX;
+        growth_count = 0;
+        growth_bound = SIZE_MAX;
         pn_allocate = bounded_calloc;
+        pn_reallocate = bounded_realloc;
         saved_rate_ = pn_fill_rate;
         pn_fill_rate = 200000;
         memory_budget_mb = 1024;
     }
     void TearDown() override {
         pn_allocate = std::calloc;
+        pn_reallocate = std::realloc;
+        fake_clock_start({0, 0}, 0);
         pn_fill_rate = saved_rate_;
         memory_budget_mb = DEFAULT_MEMORY_MB;
     }
@@ -479,6 +492,46 @@ TEST_F(ProofPool, ProveSizesThePoolFromTheTypedTime) {
     // The memory budget caps it; the configured limit is the floor.
     memory_budget_mb = 1;
     EXPECT_EQ(prove_with(30, SCHOLARS_MATE), static_cast<size_t>(44 + 44 * 200000));
+}
+
+// The first pool, at the slow built-in rate, fills in a fraction of the
+// typed time; it grows for the rest at the rate its tree measured, the tree
+// kept. A growth the system refuses keeps the tree as it stands. The clock
+// steps with its readings, so that every build does the same work.
+TEST_F(ProofPool, ProveGrowsAFullPoolForTheTimeLeft) {
+    struct Case {
+        size_t growth_bound;
+        const char* line;
+    };
+    const Case cases[] = {{SIZE_MAX, nullptr}, {0, "; keeping "}};
+    for (const Case& c : cases) {
+        growth_bound = c.growth_bound;
+        growth_count = 0;
+        proof_node_limit = PN_MIN_NODE_LIMIT;
+        pn_fill_rate = 70400;  // a pool of 70000 nodes for the limit, full well before it
+        fake_clock_start({1000, 0}, 1);
+        setup_board(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+        proof_time_limit = 30;
+        allocation_count = 0;
+        testing::internal::CaptureStdout();
+        prove_position(request, fake_host);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const long long first = static_cast<long long>((allocations[0] - 44) / 44);
+        long long nodes = 0;
+        const size_t at = out.find("P: ");
+        ASSERT_NE(at, std::string::npos) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + at, "P: %*d D: %*d N: %lld", &nodes), 1) << out;
+        EXPECT_GE(growth_count, 1) << out;
+        if (c.line) {
+            EXPECT_LE(nodes, first) << out;
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        } else {
+            EXPECT_GT(nodes, first) << out;
+            EXPECT_EQ(out.find("Not enough memory"), std::string::npos) << out;
+        }
+        EXPECT_NE(pn_move.target, 0);
+        EXPECT_EQ(pn_pool, nullptr);
+    }
 }
 
 TEST_F(ProofPool, RefusedPoolIsHalvedUntilGranted) {
