@@ -347,12 +347,14 @@ void measure_fill_rate(int32_t started_cs) {
     if (pn_fill_rate < 1) pn_fill_rate = 1;
 }
 
+// Bytes of a pool of the given nodes, the root in front.
+size_t pool_bytes(int64_t nodes) { return static_cast<size_t>(PN_ROOT_WORDS * 4 + nodes * PN_NODE_BYTES); }
+
 // The pool with the root in front, zero-filled. A pool the system refuses
 // is halved until it is granted: a smaller tree still chooses a move.
 int64_t allocate_pool(int64_t nodes) {
     for (;;) {
-        pn_pool = static_cast<uint32_t*>(
-            pn_allocate(static_cast<size_t>(PN_ROOT_WORDS * 4 + nodes * PN_NODE_BYTES), 1));
+        pn_pool = static_cast<uint32_t*>(pn_allocate(pool_bytes(nodes), 1));
         pn_pool_used = 0;
         if (pn_pool) return nodes;
         if (nodes <= PN_MIN_NODE_LIMIT) return 0;
@@ -643,8 +645,7 @@ int64_t grow_pool_for_time_left(int64_t nodes) {
     int64_t extra = pn_pool_nodes(left, pn_fill_rate, pool_budget_bytes() - nodes * PN_NODE_BYTES, 0);
     if (extra > PN_MAX_NODE_LIMIT - nodes) extra = PN_MAX_NODE_LIMIT - nodes;
     if (extra < PN_MIN_NODE_LIMIT) return nodes;
-    const size_t bytes = static_cast<size_t>(PN_ROOT_WORDS * 4 + nodes * PN_NODE_BYTES);
-    const size_t grown_bytes = bytes + static_cast<size_t>(extra * PN_NODE_BYTES);
+    const size_t bytes = pool_bytes(nodes), grown_bytes = pool_bytes(nodes + extra);
     void* grown = pn_reallocate(pn_pool, grown_bytes);
     if (!grown) {
         std::printf("Not enough memory for %lld proof nodes; keeping %lld.\n", static_cast<long long>(nodes + extra),
@@ -691,15 +692,14 @@ void proof_search(bool grow_to_time) {
     if (root->value == PN_LOST) {
         search_outcome.game_result = search_outcome.root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     } else {
-        last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
-        measure_fill_rate(0);
-        while (grow_to_time && last_tree_stop == TREE_POOL_FULL) {
+        for (;;) {
+            last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
+            measure_fill_rate(0);
+            if (!grow_to_time || last_tree_stop != TREE_POOL_FULL) break;
             const int64_t grown = grow_pool_for_time_left(nodes);
             if (grown == nodes) break;
             nodes = grown;
-            root = pn_node(PN_ROOT);
-            last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
-            measure_fill_rate(0);
+            root = pn_node(PN_ROOT);  // the pool may have moved
         }
         report(root);
         keep_root_choices(root);
