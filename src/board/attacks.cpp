@@ -2,6 +2,7 @@
 
 #include "board/makemove.h"
 #include "board/position.h"
+#include "board/rules.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int32_t is_attacked(int32_t s, int32_t by_white) {
 }
 
 int32_t last_move_legal(const Move* list, int i) {
-    if (variant == VARIANT_SUICIDE) return 1;
+    if (!rules().king_royal) return 1;
     const int32_t by_white = pos.white_to_move;
     switch (list[i].castled) {
         case CASTLE_NONE:
@@ -83,7 +84,8 @@ int32_t generate_captures(Move* list) {
 }
 
 int32_t generate_allowed_moves(Move* list) {
-    if (variant == VARIANT_LOSERS) {
+    // With a royal king a capture is compulsory only when one is legal.
+    if (rules().captures_compulsory && rules().king_royal) {
         const int32_t n = generate_captures(list);
         for (int32_t i = 0; i < n; ++i)
             if (move_is_legal(list, i)) return n;

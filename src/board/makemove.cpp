@@ -1,6 +1,7 @@
 #include "board/makemove.h"
 
 #include "board/position.h"
+#include "board/rules.h"
 #include "board/values.h"
 
 namespace {
@@ -17,7 +18,7 @@ inline int32_t hand_piece(int32_t victim, int32_t promoted_mark, int32_t side) {
 // the piece into the hand itself.
 inline void credit_capture(int32_t h, int32_t side, UndoRecord& u) {
     u.credit_piece = h;
-    u.credit_held = variant == VARIANT_CRAZYHOUSE;
+    u.credit_held = rules().captures_to_hand;
     if (u.credit_held) {
         const int32_t count = ++pos.hand[side][h];
         pos.hold_hash ^= zobrist[h][count];
@@ -129,7 +130,7 @@ void make_move(const Move* list, int i) {
 
     const int32_t v = pos.board[to];
     if (!m.ep && v != PC_EMPTY) {
-        if (variant != VARIANT_NORMAL) credit_capture(hand_piece(v, u.captured_promoted, side), side, u);
+        if (rules().credits_captures) credit_capture(hand_piece(v, u.captured_promoted, side), side, u);
         pos.material_sum -= piece_value[v];
         pos.hash ^= zobrist[v][to];
         --pos.piece_count;
@@ -151,7 +152,7 @@ void make_move(const Move* list, int i) {
         pos.board[to] = p;
         pos.board[t] = PC_EMPTY;
         pos.material_sum -= piece_value[taken];
-        if (variant != VARIANT_NORMAL) credit_capture(p, side, u);
+        if (rules().credits_captures) credit_capture(p, side, u);
         --pos.piece_count;
         pos.moved[t] += 1;
         u.captured_slot = pos.square_slot[t];

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "board/position.h"
+#include "board/rules.h"
 
 namespace {
 
@@ -223,14 +224,16 @@ void keep_captures(Gen& g) {
 }
 
 Gen start_gen(Move* list, GenMode mode) {
-    const int32_t suicide = variant == VARIANT_SUICIDE ? 1 : 0;
+    // Without a royal king every move is legal, so the generator itself can
+    // keep the compulsory captures.
+    const int32_t suicide = rules().captures_compulsory && !rules().king_royal ? 1 : 0;
     return Gen{list, 0, 0, pos.white_to_move, suicide, suicide ? 0 : mode, 0, 0};
 }
 
 template <bool Count>
 void generate(Gen& g) {
     piece_pass<Count>(g);
-    if ((variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) && !g.captures_only && !g.king_capture)
+    if (rules().drops && !g.captures_only && !g.king_capture)
         drops<Count>(g);
 }
 

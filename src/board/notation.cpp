@@ -5,6 +5,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "board/rules.h"
 
 const char PIECE_LETTERS[15] = "FPpNnKkRrQqBbE";
 
@@ -108,7 +109,7 @@ void move_to_san(const Move& m, char* text) {
     else
         piece_san(m, text);
     pos.ep_square = saved_ep;
-    if (variant != VARIANT_SUICIDE) append_check_mark(m, text);
+    if (rules().check_exists) append_check_mark(m, text);
 }
 
 int32_t looks_like_move(const char* line) {
@@ -150,7 +151,7 @@ void print_board(FILE* out, int32_t orientation) {
     static const char* const diagram[14] = {"", " P", "*P", " N", "*N", " K", "*K", " R", "*R", " Q", "*Q", " B",
                                             "*B", "  "};
     static const char rule[] = "+----+----+----+----+----+----+----+----+";
-    if (variant == VARIANT_BUGHOUSE) {
+    if (rules().partner_board) {
         const int32_t* w = pos.hand[0];
         const int32_t* b = pos.hand[1];
         std::fprintf(out, "Bughouse chess variant\n");

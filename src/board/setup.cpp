@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/position.h"
+#include "board/rules.h"
 #include "board/values.h"
 
 int32_t extra_pawn_side = -1;
@@ -192,7 +193,7 @@ int32_t fen_is_playable(const char* text) {
             if ((code == PC_WP || code == PC_BP) && (r == 0 || r == 7)) return 0;
         }
     // Suicide kings are ordinary pieces: missing, many, and never in check.
-    if (variant == VARIANT_SUICIDE) return 1;
+    if (!rules().king_royal) return 1;
     if (kings[0] != 1 || kings[1] != 1) return 0;
     return !mover_gives_check(codes, white_to_move);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "board/rules.h"
 #include "board/values.h"
 #include "board/text.h"
 
@@ -176,7 +177,7 @@ void handle_ptell(const char* line) {
     if (has_prefix(t, "help")) {
         std::printf("tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
                     "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n");
-    } else if (variant != VARIANT_BUGHOUSE && !has_prefix(t, "sorry")) {
+    } else if (!rules().partner_board && !has_prefix(t, "sorry")) {
         std::printf("tellics ptell Sorry, but I'm not playing a bughouse game.\n");
     } else if (has_prefix(t, "sit")) {
         std::printf("tellics ptell Ok, I sit next move. Tell me when to go.\n");

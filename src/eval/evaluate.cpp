@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/rules.h"
 #include "eval/crazyhouse.h"
 #include "eval/losers.h"
 #include "eval/normal.h"
@@ -54,14 +55,15 @@ void ecache_store(int32_t white_score) {
 }
 
 int32_t evaluate() {
-    if (variant == VARIANT_NORMAL) {
-        if (game_phase == PHASE_OPENING) return evaluate_opening();
-        if (game_phase == PHASE_ENDGAME) return evaluate_endgame();
-        return evaluate_middlegame();
+    switch (rules().evaluator) {
+        case EVALUATOR_NORMAL:
+            if (game_phase == PHASE_OPENING) return evaluate_opening();
+            if (game_phase == PHASE_ENDGAME) return evaluate_endgame();
+            return evaluate_middlegame();
+        case EVALUATOR_SUICIDE: return evaluate_suicide();
+        case EVALUATOR_LOSERS: return evaluate_losers();
+        default: return evaluate_crazyhouse();
     }
-    if (variant == VARIANT_SUICIDE) return evaluate_suicide();
-    if (variant == VARIANT_LOSERS) return evaluate_losers();
-    return evaluate_crazyhouse();
 }
 
 void classify_game_phase() {

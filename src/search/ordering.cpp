@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/rules.h"
 #include "search/search.h"
 #include "search/think.h"
 
@@ -48,9 +49,11 @@ constexpr CaptureTables house_tables = make_tables({0, 100, 210, 50000, 250, 450
                                                    {0, 1, 2, 6, 4, 5, 3, 0});
 
 const CaptureTables& tables_for_variant() {
-    if (variant == VARIANT_NORMAL) return normal_tables;
-    if (variant == VARIANT_SUICIDE) return suicide_tables;
-    return house_tables;
+    switch (rules().capture_order) {
+        case CAPTURE_ORDER_NORMAL: return normal_tables;
+        case CAPTURE_ORDER_SUICIDE: return suicide_tables;
+        default: return house_tables;
+    }
 }
 
 int32_t killer_bonus(const Move& m, int32_t ply) {

@@ -8,6 +8,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "board/rules.h"
 #include "eval/evaluate.h"
 #include "search/request.h"
 #include "search/tt.h"
@@ -146,15 +147,16 @@ uint32_t bare_side_value(bool count_kings) {
 // sets the fifty-move count back to 0.
 bool may_be_bare() { return pos.ply <= 1 || pos.fifty == 0; }
 
+// A side without pieces wins where the king is a piece like any other; a
+// side down to its king wins where that is the rule.
 uint32_t terminal_value() {
-    if (variant == VARIANT_SUICIDE) return may_be_bare() ? bare_side_value(true) : PN_UNKNOWN;
-    if (variant == VARIANT_LOSERS) {
+    const VariantRules& r = rules();
+    if (!r.king_royal) return may_be_bare() ? bare_side_value(true) : PN_UNKNOWN;
+    if (r.bare_king_wins) {
         const uint32_t bare = may_be_bare() ? bare_side_value(false) : PN_UNKNOWN;
         if (bare != PN_UNKNOWN) return bare;
-        if (side_to_move_in_check() && !has_legal_move()) return won_by(pos.white_to_move);
-        return PN_UNKNOWN;
     }
-    if (side_to_move_in_check() && !has_legal_move()) return won_by(!pos.white_to_move);
+    if (side_to_move_in_check() && !has_legal_move()) return won_by(r.no_move_wins ? pos.white_to_move : !pos.white_to_move);
     return PN_UNKNOWN;
 }
 
@@ -191,10 +193,11 @@ int32_t repeated_on_path() {
 }
 
 int32_t mobility() {
-    // Every suicide move is legal: the number alone is needed, not the list.
-    if (variant == VARIANT_SUICIDE) return count_moves();
+    // Without a royal king every move is legal: the number alone is needed,
+    // not the list.
+    if (!rules().king_royal) return count_moves();
     Move list[MOVE_LIST_SIZE];
-    if (variant == VARIANT_LOSERS) {
+    if (rules().captures_compulsory) {
         const int32_t captures = count_legal(list, 1, 0);
         if (captures) return captures;
     }
@@ -220,7 +223,7 @@ void estimate_numbers(PNNode* n) {
     // matches both ways it was tried: added here, which moves the tree's
     // effort off the cheapest lines, and added to a leaf's chance alone,
     // which changes only the move chosen.
-    const int32_t k = (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) ? 0 : pos.ply / 6;
+    const int32_t k = rules().proof_depth_bias ? pos.ply / 6 : 0;
     const int32_t or_node = root_side_to_move();
     n->proof = k + (or_node ? 1 : m);
     n->disproof = k + (or_node ? m : 1);
@@ -472,8 +475,9 @@ void keep_root_choices(const PNNode* root) {
     root_choice_count = static_cast<int32_t>(root->child_count);
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const PNNode* c = pn_child(root, i);
-        const double chance = variant == VARIANT_SUICIDE ? pn_win_chance(c, false) : 0.0;
-        const int64_t effort = variant == VARIANT_SUICIDE && c->disproof == 0 ? subtree_nodes(c) : 0;
+        const bool weighs = rules().proof_weighs_chances;
+        const double chance = weighs ? pn_win_chance(c, false) : 0.0;
+        const int64_t effort = weighs && c->disproof == 0 ? subtree_nodes(c) : 0;
         root_choices[i] = {c->move, c->proof, c->disproof, false, chance, effort};
     }
 }
@@ -489,8 +493,8 @@ void keep_root_choices(const PNNode* root) {
 bool preferred(const RootChoice& c, float promise, int32_t best, float best_promise) {
     if (best < 0) return true;
     const RootChoice& b = root_choices[best];
-    if (variant == VARIANT_SUICIDE && c.chance != b.chance) return c.chance > b.chance;
-    if (variant == VARIANT_SUICIDE && c.disproof == 0 && b.disproof == 0) return c.effort > b.effort;
+    if (rules().proof_weighs_chances && c.chance != b.chance) return c.chance > b.chance;
+    if (rules().proof_weighs_chances && c.disproof == 0 && b.disproof == 0) return c.effort > b.effort;
     return promise > best_promise;
 }
 
@@ -567,8 +571,9 @@ void pn_set_numbers(PNNode* n) {
 
 void pn_expand(PNNode* leaf) {
     Move list[MOVE_LIST_SIZE];
-    // Losers: captures are compulsory when one of them is legal.
-    const bool captures = variant == VARIANT_LOSERS && count_legal(list, 1, 1);
+    // With a royal king captures are compulsory when one of them is legal;
+    // without, the generator keeps them alone.
+    const bool captures = rules().captures_compulsory && rules().king_royal && count_legal(list, 1, 1);
     const int32_t generated = generate(list, captures ? 1 : 0);
     const PNRef children = pool_take(PN_CHILD_BYTES * generated);
     const PNRef parent = ref_of(leaf);
@@ -592,9 +597,7 @@ void pn_expand(PNNode* leaf) {
     leaf->expanded = legal > 0;
     if (legal == 0) {
         leaf->evaluated = 1;
-        // Without a move the side to move wins in suicide and losers.
-        leaf->value = (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) ? won_by(pos.white_to_move)
-                                                                                  : PN_DRAWN;
+        leaf->value = rules().no_move_wins ? won_by(pos.white_to_move) : PN_DRAWN;
     }
     pn_nodes += generated;
     pn_size += generated;
@@ -743,7 +746,7 @@ TreeRun grow_fresh_tree(int64_t pool_nodes) {
     measure_fill_rate(started);
     // The root side is the opponent of the move below which it grows.
     if (root->disproof == 0) keep_proof(root);
-    const double chance = variant == VARIANT_SUICIDE ? pn_win_chance(root, true) : 0.0;
+    const double chance = rules().proof_weighs_chances ? pn_win_chance(root, true) : 0.0;
     const TreeRun run = {true, stop, root->proof, root->disproof, chance};
     release_pool();
     return run;
@@ -892,7 +895,7 @@ float root_move_promise(int32_t proof, int32_t disproof) {
     // moves nearest a proof of our own scored better in matches. It does in
     // the opening too, where no proof is near: the plain ratio and no chance
     // for the first four or seven moves scored five to six points lower.
-    if (variant == VARIANT_SUICIDE) return d / (p * p);
+    if (rules().proof_weighs_chances) return d / (p * p);
     return d / p;
 }
 
@@ -924,7 +927,7 @@ bool proof_refutes_move(const Move& m, int32_t time_cs) {
 void proof_choose_move() {
     const Move kept = kept_win_move();
     keeping_wins = true;
-    const bool checked = variant == VARIANT_SUICIDE;
+    const bool checked = rules().proof_weighs_chances;
     const int32_t full_limit = proof_time_limit;
     if (checked) proof_time_limit = full_limit - full_limit * PN_CHECK_RESERVE_PERCENT / 100;
     pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);

@@ -7,6 +7,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "board/rules.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
@@ -116,7 +117,7 @@ void build_pv_string() {
 
 void announce_mate(int32_t score) {
     const int32_t moves = (MATE_SCORE - score) / 2;
-    if (variant == VARIANT_BUGHOUSE)
+    if (rules().partner_board)
         std::printf("tellics ptell Mate in %d, give him no more pieces.\n", moves);
     else
         std::printf("tellics kibitz Mate in %d\n", moves);

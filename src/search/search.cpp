@@ -4,10 +4,10 @@
 
 #include "board/attacks.h"
 #include "board/makemove.h"
+#include "board/rules.h"
 #include "board/values.h"
 #include "eval/evaluate.h"
 #include "eval/losers.h"
-#include "eval/suicide.h"
 #include "search/ordering.h"
 #include "search/request.h"
 #include "search/think.h"
@@ -47,24 +47,23 @@ bool poll_says_stop() {
     return true;
 }
 
-// A captured piece also enters the capturer's hand outside normal chess.
-inline int32_t capture_weight() { return variant == VARIANT_NORMAL ? 1 : 2; }
+inline int32_t capture_weight() { return rules().capture_weight; }
 
 inline bool is_recapture() {
     const int32_t ply = pos.ply;
-    if (variant != VARIANT_NORMAL || ply <= 2 || ply > 2 * iteration_depth) return false;
+    if (!rules().extends_recaptures || ply <= 2 || ply > 2 * iteration_depth) return false;
     const int32_t last = move_path[ply].captured;
     return last != PC_EMPTY && recapture_class[last] == recapture_class[move_path[ply - 1].captured];
 }
 
 inline bool pawn_reaches_seventh(const Move& m) {
-    if (variant != VARIANT_NORMAL && variant != VARIANT_SUICIDE && variant != VARIANT_LOSERS) return false;
+    if (!rules().extends_pawn_to_seventh) return false;
     const int32_t p = pos.board[m.target];
     return (p == PC_WP && rank_of[m.target] == 7) || (p == PC_BP && rank_of[m.target] == 2);
 }
 
 int32_t null_move_depth(int32_t depth) {
-    if (variant == VARIANT_NORMAL) {
+    if (rules().deep_null_reduction) {
         if (depth > 11) return depth - 5;
         if (depth >= 7) return depth - 4;
         return depth - 3;
@@ -127,15 +126,16 @@ int32_t losers_quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
 }
 
 int32_t horizon(int32_t alpha, int32_t beta) {
-    if (variant == VARIANT_SUICIDE) return evaluate_suicide();
-    if (variant == VARIANT_LOSERS) return losers_quiescence(alpha, beta, 3 * iteration_depth);
-    return quiescence(alpha, beta, 3 * iteration_depth);
+    switch (rules().horizon) {
+        case HORIZON_STATIC: return evaluate();
+        case HORIZON_COMPULSORY_CAPTURES: return losers_quiescence(alpha, beta, 3 * iteration_depth);
+        default: return quiescence(alpha, beta, 3 * iteration_depth);
+    }
 }
 
 // A list that is empty even before the legality test means checkmate or
-// stalemate in normal chess and crazyhouse; only suicide and losers count
-// having no move at all as a win.
-inline bool no_move_wins() { return variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS; }
+// stalemate, unless having no move wins.
+inline bool no_move_wins() { return rules().no_move_wins; }
 
 // Where having no move wins, having to move decides and material is there
 // to be given away: neither a pass nor a material margin bounds a node.
@@ -168,13 +168,13 @@ void update_pv(const Move& m) {
     pv_length[p] = end;
 }
 
-bool search_in_check() { return variant != VARIANT_SUICIDE && side_to_move_in_check(); }
+bool search_in_check() { return rules().check_exists && side_to_move_in_check(); }
 
 int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     if (poll_says_stop()) return 0;
     pv_length[pos.ply] = pos.ply;
     if (is_repetition()) return 0;
-    if (variant == VARIANT_LOSERS) {
+    if (rules().bare_king_wins) {
         const int32_t bare = losers_bare_king();
         if (bare) return losers_end_score(bare);
     }
@@ -184,7 +184,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     const bool in_check = search_in_check();
     bool extended = false;
     if (pos.ply < EXTENSION_PLY_LIMIT) {
-        if (in_check && (variant == VARIANT_NORMAL || pos.ply < 2 * iteration_depth)) {
+        if (in_check && (rules().unlimited_check_extension || pos.ply < 2 * iteration_depth)) {
             ++depth;
             ++check_extensions;
             extended = true;
@@ -233,7 +233,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     if (game_phase != PHASE_ENDGAME && prunes_by_pass_and_material() && search_request.switches.futility == 1 &&
         !extended) {
         const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
-        const int32_t margin1 = variant == VARIANT_NORMAL ? 100 : 200;
+        const int32_t margin1 = rules().futility_margin;
         if (depth == 3 && !in_check && m + 900 <= alpha) depth = 2;
         if (depth == 2 && m + 500 <= alpha) {
             futility = true;
@@ -246,9 +246,9 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    // Losers makes captures compulsory; the tree must play by that rule.
+    // Where captures are compulsory the tree must play by that rule.
     const int32_t count = generate_allowed_moves(moves);
-    if (variant == VARIANT_SUICIDE && count == 1) {
+    if (rules().extends_single_move && count == 1) {
         ++depth;
     } else if (count == 0 && no_move_wins()) {
         tt_store(MATE_SCORE - pos.ply, entry_alpha, beta, 0, threat, depth);
@@ -330,12 +330,9 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     }
 
     // A forced reply is searched one ply deeper on the next visit.
-    if (legal <= 1 && variant != VARIANT_SUICIDE) threat = 1;
+    if (legal <= 1 && !rules().extends_single_move) threat = 1;
     if (no_moves) {
-        // Losers: mated or stalemated, the side to move has won.
-        const int32_t score = variant == VARIANT_LOSERS                    ? MATE_SCORE - pos.ply
-                              : (variant != VARIANT_SUICIDE && in_check) ? pos.ply - MATE_SCORE
-                                                                         : 0;
+        const int32_t score = no_move_wins() ? MATE_SCORE - pos.ply : in_check ? pos.ply - MATE_SCORE : 0;
         tt_store(score, entry_alpha, beta, 0, threat, depth);
         return score;
     }
@@ -374,7 +371,7 @@ int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
     const int32_t stand_pat = evaluate();
     if (stand_pat >= beta) return stand_pat;
     if (stand_pat > alpha) alpha = stand_pat;
-    const int32_t delta = alpha - (variant == VARIANT_NORMAL ? 100 : 200) - stand_pat;
+    const int32_t delta = alpha - rules().futility_margin - stand_pat;
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];

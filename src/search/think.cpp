@@ -7,6 +7,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "board/rules.h"
 #include "book/binbook.h"
 #include "book/learn.h"
 #include "book/textbook.h"
@@ -104,7 +105,7 @@ Move first_legal_move(const Move* list, int32_t count) {
     return zero_move;
 }
 
-bool proof_chooses_moves() { return variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS; }
+bool proof_chooses_moves() { return rules().proof_chooses; }
 
 void print_phase() {
     if (game_phase == PHASE_OPENING)
@@ -184,9 +185,8 @@ bool sits_instead_of_moving(int32_t score) {
 // One iteration with its aspiration window and re-searches. Returns the
 // move of the last root search; *refused tells whether its window held.
 Move search_iteration(int32_t prev, bool* refused) {
-    const bool normal = variant == VARIANT_NORMAL;
-    const int32_t w = normal ? 50 : 100;
-    const int32_t wide = normal ? 350 : 600;
+    const int32_t w = rules().aspiration_window;
+    const int32_t wide = rules().aspiration_wide;
     const int32_t depth = iteration_depth;
     Move m = search_root(prev - w, prev + w, depth);
     bool fail = false;
@@ -361,7 +361,7 @@ Move run_think() {
     Move root_moves[MOVE_LIST_SIZE];
     const int32_t root_count = generate_moves(root_moves, GEN_ALL).count;
     if (root_count == 1 && move_is_legal(root_moves, 0)) return root_moves[0];
-    if (variant == VARIANT_LOSERS) {
+    if (rules().captures_compulsory && rules().king_royal) {
         const Move only = losers_only_move();
         pos.ep_square = saved_ep;
         if (only.target != 0) return only;
@@ -378,7 +378,7 @@ Move run_think() {
         if (book.target != 0) {
             // A bughouse game with increment thinks anyway: the search may
             // find that the engine must sit.
-            if (variant == VARIANT_BUGHOUSE && increment_cs() != 0) {
+            if (rules().partner_board && increment_cs() != 0) {
                 held_book_move = book;
             } else {
                 print_book_move(book);
@@ -400,7 +400,7 @@ Move run_think() {
     if (proof_chooses_moves() && !search_request.pondering) {
         // Suicide keeps the proof search's choice: handed to the alpha-beta
         // search as in losers, it scored far lower in matches.
-        const bool shared = variant == VARIANT_LOSERS && !search_request.analyzing;
+        const bool shared = rules().proof_shares_time && !search_request.analyzing;
         proof_time_limit =
             shared ? static_cast<int32_t>(int64_t{time_for_move} * LOSERS_PROOF_PERCENT / 100) : time_for_move;
         proof_choose_move();
@@ -450,14 +450,14 @@ Move run_think() {
     if (search_request.post_mode && search_request.xboard_mode && !search_request.pondering &&
         search_outcome.game_result == RESULT_NONE && !has_pn_move) {
         if (score > MATE_REPORTED) announce_mate(score);
-        if (cpu_seconds > 0 && variant != VARIANT_BUGHOUSE) whisper_summary(score, summary_cs, cpu_seconds);
+        if (cpu_seconds > 0 && !rules().partner_board) whisper_summary(score, summary_cs, cpu_seconds);
     }
 
     if (search_outcome.game_result == RESULT_NONE && last_depth >= 3 && !has_pn_move && !search_request.pondering &&
-        variant != VARIANT_BUGHOUSE)
+        !rules().partner_board)
         learn_store(score, root_best_index, last_depth);
 
-    if (variant == VARIANT_BUGHOUSE) {
+    if (rules().partner_board) {
         // A background search looks at the position from whoever is to
         // move, and a sit is already decided: only the engine's own think
         // decides to sit.
@@ -574,9 +574,7 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
 
     if (no_moves) {
         if (!search_request.pondering) {
-            // Having no move wins in suicide, and so does being mated or
-            // stalemated in losers.
-            if (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS)
+            if (rules().no_move_wins)
                 search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
             else if (in_check)
                 search_outcome.game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;

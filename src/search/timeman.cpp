@@ -8,6 +8,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/rules.h"
 #include "search/request.h"
 
 namespace {
@@ -98,7 +99,7 @@ double sudden_death_budget() {
     // times the share from the tenth move on, nor four times it for the first
     // six moves with three times it from the tenth on, though most games end
     // with three quarters of the clock unspent.
-    if (variant == VARIANT_SUICIDE || variant == VARIANT_LOSERS) {
+    if (rules().larger_time_share) {
         divisor -= 10;
     } else if (search_request.xboard_mode) {
         const double d = t - o;
@@ -178,7 +179,7 @@ double bughouse_budget(int32_t root_moves) {
 
 int32_t allocate_time(int32_t root_moves) {
     double budget = moves_per_control == 0 ? sudden_death_budget() : control_budget();
-    if (variant == VARIANT_BUGHOUSE) budget = bughouse_budget(root_moves);
+    if (rules().partner_board) budget = bughouse_budget(root_moves);
     if (std::isnan(budget)) return 0;
     if (budget >= 2147483647.0) return INT32_MAX;
     if (budget <= -2147483648.0) return INT32_MIN;

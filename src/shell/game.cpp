@@ -7,6 +7,7 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "board/rules.h"
 #include "board/setup.h"
 #include "bughouse/partner.h"
 #include "book/learn.h"
@@ -219,7 +220,7 @@ void play_engine_move(const Move& m) {
         std::printf("\n%s\n", text);
     if (game_result != RESULT_NONE)
         std::printf("%s", result_line(game_result));
-    else if (xboard_mode && variant == VARIANT_BUGHOUSE)
+    else if (xboard_mode && rules().partner_board)
         drop_mate_monitor(0);
 }
 

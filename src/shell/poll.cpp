@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "board/rules.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
@@ -38,7 +39,7 @@ int32_t decide(int c) {
     if (pondering) return 1;
     // There the engine finishes its own move before reading, so that partner
     // talk does not cut its thinking short.
-    if (variant == VARIANT_CRAZYHOUSE || variant == VARIANT_BUGHOUSE) return 0;
+    if (rules().reads_input_after_move) return 0;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "board/position.h"
+#include "board/rules.h"
 #include "bughouse/partner.h"
 #include "search/timeman.h"
 #include "shell/game.h"
@@ -21,7 +22,7 @@ WallClock turn_start = {0, 0};
 int32_t turn_clock = 0;       // the engine's clock when it began
 
 bool engine_on_turn() {
-    return variant == VARIANT_BUGHOUSE && !edit_mode && !force_mode && game_result == RESULT_NONE &&
+    return rules().partner_board && !edit_mode && !force_mode && game_result == RESULT_NONE &&
            pos.white_to_move == engine_side;
 }
 
