@@ -60,18 +60,19 @@ constexpr int32_t UNLIMITED_CS = 1000000;
 // Iterations 1 to depth with full windows, as a think with unlimited time
 // and no input would run them; the tables start empty for each position.
 int64_t search_to_depth(int32_t depth) {
+    Searcher& s = main_searcher;
     tt_clear();
-    clear_search_tables();
+    clear_search_tables(s);
     classify_game_phase();
-    nodes = qnodes = 0;
+    s.nodes = s.qnodes = 0;
     search_start = read_wall_clock();
     time_for_move = UNLIMITED_CS;
-    for (iteration_depth = 1; iteration_depth <= depth; ++iteration_depth) {
-        search_root(-MATE_SCORE, MATE_SCORE, iteration_depth);
-        clear_killer_counts();
+    for (s.iteration_depth = 1; s.iteration_depth <= depth; ++s.iteration_depth) {
+        search_root(s, -MATE_SCORE, MATE_SCORE, s.iteration_depth);
+        clear_killer_counts(s);
     }
     pos.ply = 0;
-    return nodes;
+    return s.nodes;
 }
 
 int64_t prove() {

@@ -3,13 +3,6 @@
 #include <cstring>
 
 #include "board/rules.h"
-#include "search/search.h"
-#include "search/think.h"
-
-int32_t follow_pv = 0;
-uint32_t history_table[BOARD_SQUARES][BOARD_SQUARES];
-Move killer1[MAX_PLY], killer2[MAX_PLY], killer3[MAX_PLY];
-int32_t killer1_count[MAX_PLY], killer2_count[MAX_PLY], killer3_count[MAX_PLY];
 
 namespace {
 
@@ -56,18 +49,18 @@ const CaptureTables& tables_for_variant() {
     }
 }
 
-int32_t killer_bonus(const Move& m, int32_t ply) {
-    if (same_ordering_move(m, killer1[ply])) return KILLER1_BONUS;
-    if (same_ordering_move(m, killer2[ply])) return KILLER2_BONUS;
-    if (same_ordering_move(m, killer3[ply])) return KILLER3_BONUS;
+int32_t killer_bonus(const Searcher& s, const Move& m, int32_t ply) {
+    if (same_ordering_move(m, s.killer1[ply])) return KILLER1_BONUS;
+    if (same_ordering_move(m, s.killer2[ply])) return KILLER2_BONUS;
+    if (same_ordering_move(m, s.killer3[ply])) return KILLER3_BONUS;
     return 0;
 }
 
 // The counters only ever grow within a think; the shift by the iteration
 // keeps deep iterations from drowning the killers.
-int32_t history_bonus(const Move& m) {
-    const uint32_t shift = static_cast<uint32_t>(iteration_depth) % 32u;
-    return static_cast<int32_t>(history_table[m.from][m.target] >> shift);
+int32_t history_bonus(const Searcher& s, const Move& m) {
+    const uint32_t shift = static_cast<uint32_t>(s.iteration_depth) % 32u;
+    return static_cast<int32_t>(s.history[m.from][m.target] >> shift);
 }
 
 void swap_killers(Move& a, int32_t& ac, Move& b, int32_t& bc) {
@@ -87,28 +80,28 @@ int32_t capture_score(const Move& m) {
     return t.victim[m.captured] - t.attacker[pos.board[m.from]] + 50000;
 }
 
-void order_moves(const Move* moves, int32_t* scores, int32_t count, int32_t best) {
+void order_moves(Searcher& s, const Move* moves, int32_t* scores, int32_t count, int32_t best) {
     const int32_t ply = pos.ply;
-    if (follow_pv) {
-        follow_pv = 0;
-        const Move& pv_move = pv_table[1][ply];
+    if (s.follow_pv) {
+        s.follow_pv = 0;
+        const Move& pv_move = s.pv_table[1][ply];
         for (int32_t i = 0; i < count; ++i) {
             const int32_t cs = capture_score(moves[i]);
             if (same_ordering_move(moves[i], pv_move)) {
                 scores[i] = cs + ORDER_FIRST_BONUS;
-                follow_pv = 1;
+                s.follow_pv = 1;
             } else if (best != -1 && i == best) {
                 scores[i] = cs + ORDER_FIRST_BONUS;
             } else {
-                scores[i] = cs + history_bonus(moves[i]) + killer_bonus(moves[i], ply);
+                scores[i] = cs + history_bonus(s, moves[i]) + killer_bonus(s, moves[i], ply);
             }
         }
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
-        int32_t s = capture_score(moves[i]);
-        if (best != -1 && i == best) s += ORDER_FIRST_BONUS;
-        scores[i] = s + history_bonus(moves[i]) + killer_bonus(moves[i], ply);
+        int32_t score = capture_score(moves[i]);
+        if (best != -1 && i == best) score += ORDER_FIRST_BONUS;
+        scores[i] = score + history_bonus(s, moves[i]) + killer_bonus(s, moves[i], ply);
     }
 }
 
@@ -124,33 +117,33 @@ int32_t pick_next(int32_t* scores, int32_t count) {
     return best;
 }
 
-void add_history(const Move& m, int32_t depth) {
-    history_table[m.from][m.target] += static_cast<uint32_t>(depth * depth);
+void add_history(Searcher& s, const Move& m, int32_t depth) {
+    s.history[m.from][m.target] += static_cast<uint32_t>(depth * depth);
 }
 
-void add_killer(const Move& m, int32_t ply) {
-    if (same_ordering_move(m, killer1[ply])) {
-        ++killer1_count[ply];
-    } else if (same_ordering_move(m, killer2[ply])) {
-        if (++killer2_count[ply] > killer1_count[ply])
-            swap_killers(killer1[ply], killer1_count[ply], killer2[ply], killer2_count[ply]);
-    } else if (same_ordering_move(m, killer3[ply])) {
-        if (++killer3_count[ply] > killer2_count[ply])
-            swap_killers(killer2[ply], killer2_count[ply], killer3[ply], killer3_count[ply]);
+void add_killer(Searcher& s, const Move& m, int32_t ply) {
+    if (same_ordering_move(m, s.killer1[ply])) {
+        ++s.killer1_count[ply];
+    } else if (same_ordering_move(m, s.killer2[ply])) {
+        if (++s.killer2_count[ply] > s.killer1_count[ply])
+            swap_killers(s.killer1[ply], s.killer1_count[ply], s.killer2[ply], s.killer2_count[ply]);
+    } else if (same_ordering_move(m, s.killer3[ply])) {
+        if (++s.killer3_count[ply] > s.killer2_count[ply])
+            swap_killers(s.killer2[ply], s.killer2_count[ply], s.killer3[ply], s.killer3_count[ply]);
     } else {
-        killer3[ply] = m;
-        killer3_count[ply] = 1;
+        s.killer3[ply] = m;
+        s.killer3_count[ply] = 1;
     }
 }
 
-void clear_ordering_tables() {
-    for (auto& row : pv_table)
+void clear_ordering_tables(Searcher& s) {
+    for (auto& row : s.pv_table)
         for (Move& m : row) m = zero_move;
-    for (int p = 0; p < MAX_PLY; ++p) killer1[p] = killer2[p] = killer3[p] = zero_move;
-    clear_killer_counts();
-    std::memset(history_table, 0, sizeof history_table);
+    for (int p = 0; p < MAX_PLY; ++p) s.killer1[p] = s.killer2[p] = s.killer3[p] = zero_move;
+    clear_killer_counts(s);
+    std::memset(s.history, 0, sizeof s.history);
 }
 
-void clear_killer_counts() {
-    for (int p = 0; p < MAX_PLY; ++p) killer1_count[p] = killer2_count[p] = killer3_count[p] = 0;
+void clear_killer_counts(Searcher& s) {
+    for (int p = 0; p < MAX_PLY; ++p) s.killer1_count[p] = s.killer2_count[p] = s.killer3_count[p] = 0;
 }

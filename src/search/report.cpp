@@ -8,8 +8,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/rules.h"
-#include "search/search.h"
-#include "search/think.h"
+#include "search/searcher.h"
 #include "search/timeman.h"
 #include "search/tt.h"
 
@@ -27,9 +26,9 @@ void append(char* text, std::size_t size, const char* more) {
     std::snprintf(text + used, size - used, "%s", more);
 }
 
-void print_numbers(int32_t score) {
-    std::printf("%2d %7ld %5ld %8ld  ", iteration_depth, static_cast<long>(score), static_cast<long>(elapsed_cs()),
-                static_cast<long>(nodes));
+void print_numbers(const Searcher& s, int32_t score) {
+    std::printf("%2d %7ld %5ld %8ld  ", s.iteration_depth, static_cast<long>(score), static_cast<long>(elapsed_cs()),
+                static_cast<long>(s.nodes));
 }
 
 void continue_from_table(char* text, std::size_t size, int32_t moves_left) {
@@ -52,7 +51,7 @@ void continue_from_table(char* text, std::size_t size, int32_t moves_left) {
 }
 
 // Number of moves in row 1 of the principal-variation table.
-int32_t root_line_length() { return pv_length[1] > 1 ? pv_length[1] - 1 : 0; }
+int32_t root_line_length(const Searcher& s) { return s.pv_length[1] > 1 ? s.pv_length[1] - 1 : 0; }
 
 // A made move has left its square (or, as a drop, filled its target).
 bool is_made(const Move& m) {
@@ -64,10 +63,10 @@ bool is_made(const Move& m) {
 
 void append_table_continuation(char* text, std::size_t size) { continue_from_table(text, size, CONTINUATION_MOVES); }
 
-void post_thinking(int32_t score) {
-    print_numbers(score);
-    const int32_t count = root_line_length();
-    Move* line = &pv_table[1][1];
+void post_thinking(const Searcher& s, int32_t score) {
+    print_numbers(s, score);
+    const int32_t count = root_line_length(s);
+    const Move* line = &s.pv_table[1][1];
     const bool retake = count > 0 && is_made(line[0]);
     if (retake) unmake_move(line, 0);
     char san[SAN_TEXT_SIZE];
@@ -84,8 +83,8 @@ void post_thinking(int32_t score) {
     std::printf("\n");
 }
 
-void print_root_note(int32_t score, const Move* list, int32_t i, const char* mark) {
-    print_numbers(score);
+void print_root_note(const Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark) {
+    print_numbers(s, score);
     unmake_move(list, i);
     char san[SAN_TEXT_SIZE];
     move_to_san(list[i], san);
@@ -100,10 +99,10 @@ void print_book_move(const Move& m) {
     std::printf("0 0 0 0 %s (Book Move)\n", san);
 }
 
-void build_pv_string() {
+void build_pv_string(const Searcher& s) {
     std::memset(pv_string, 0, sizeof pv_string);
-    const int32_t count = root_line_length();
-    Move* line = &pv_table[1][1];
+    const int32_t count = root_line_length(s);
+    const Move* line = &s.pv_table[1][1];
     char san[SAN_TEXT_SIZE];
     for (int32_t j = 0; j < count; ++j) {
         move_to_san(line[j], san);
@@ -123,10 +122,10 @@ void announce_mate(int32_t score) {
         std::printf("tellics kibitz Mate in %d\n", moves);
 }
 
-void whisper_summary(int32_t score, int32_t cs, float cpu_seconds) {
-    const double n = static_cast<double>(nodes);
-    std::printf("tellics whisper d%d %+.2f %s n: %ld qp: %.0f%% fh: %.0f%% dc: %d time: %.2f nps: %ld\n", last_depth,
-                score * 0.01, pv_string, static_cast<long>(nodes), 100.0 * static_cast<double>(qnodes) / (n + 1),
-                100.0 * first_move_fail_highs / (fail_highs + 1.0), drop_cuts, cs * 0.01,
+void whisper_summary(const Searcher& s, int32_t score, int32_t cs, float cpu_seconds) {
+    const double n = static_cast<double>(s.nodes);
+    std::printf("tellics whisper d%d %+.2f %s n: %ld qp: %.0f%% fh: %.0f%% dc: %d time: %.2f nps: %ld\n", s.last_depth,
+                score * 0.01, pv_string, static_cast<long>(s.nodes), 100.0 * static_cast<double>(s.qnodes) / (n + 1),
+                100.0 * s.stats.first_move_fail_highs / (s.stats.fail_highs + 1.0), s.stats.drop_cuts, cs * 0.01,
                 static_cast<long>(n / cpu_seconds));
 }

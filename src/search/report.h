@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/movegen.h"
+#include "search/searcher.h"
 
 constexpr int PV_STRING_SIZE = 256;
 
@@ -16,18 +17,18 @@ extern char pv_string[PV_STRING_SIZE];
 
 // Depth, score, centiseconds and nodes, then the root line and its table
 // continuation. The line's first move may be on the board or not.
-void post_thinking(int32_t score);
+void post_thinking(const Searcher& s, int32_t score);
 
 // A root move that changes the picture; mark is "!" (raised alpha in the
 // null window), "!!" (failed high) or "??" (first move failed low). Called
 // with list[i] made.
-void print_root_note(int32_t score, const Move* list, int32_t i, const char* mark);
+void print_root_note(const Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark);
 
 // A book move, played without search.
 void print_book_move(const Move& m);
 
 // Rebuilds pv_string from row 1 of the principal-variation table.
-void build_pv_string();
+void build_pv_string(const Searcher& s);
 
 // Appends to text (room for size bytes, cut when full) up to six moves that
 // the transposition table gives as best from the current position on, each
@@ -39,4 +40,4 @@ void announce_mate(int32_t score);
 
 // One-line summary of the think for the server; cs the elapsed centiseconds
 // and cpu_seconds the processor time of the think.
-void whisper_summary(int32_t score, int32_t cs, float cpu_seconds);
+void whisper_summary(const Searcher& s, int32_t score, int32_t cs, float cpu_seconds);

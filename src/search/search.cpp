@@ -9,21 +9,13 @@
 #include "eval/evaluate.h"
 #include "eval/losers.h"
 #include "search/ordering.h"
+#include "search/searcher.h"
 #include "search/request.h"
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
 
-int64_t nodes = 0;
-int64_t qnodes = 0;
-int32_t search_stopped = 0;
-int32_t null_tries = 0, null_cuts = 0, threat_extensions = 0;
-int32_t delta_tries = 0, delta_cuts = 0;
-long check_extensions = 0, razor_drops = 0, razor_material = 0;
-int32_t fail_highs = 0, first_move_fail_highs = 0, drop_cuts = 0;
-Move pv_table[MAX_PLY][MAX_PLY];
-int32_t pv_length[MAX_PLY];
-Move move_path[MAX_PLY];
+Searcher main_searcher{.iteration_depth = 1, .root_best_index = -1};
 
 namespace {
 
@@ -38,22 +30,22 @@ constexpr int32_t recapture_class[PC_EMPTY + 1] = {0, 1, 1, 2, 2, 5, 5, 3, 3, 4,
 
 // Input and the clock are read every 4096 nodes only. Iteration 1 always
 // finishes so that there is a move to play.
-bool poll_says_stop() {
-    if (static_cast<uint64_t>(nodes) & POLL_MASK) return false;
+bool poll_says_stop(Searcher& s) {
+    if (static_cast<uint64_t>(s.nodes) & POLL_MASK) return false;
     const bool input = search_host.input_pending() && !search_request.go_fast;
     if (!input && elapsed_cs() < time_for_move) return false;
-    if (iteration_depth <= 1) return false;
-    search_stopped = 1;
+    if (s.iteration_depth <= 1) return false;
+    s.stopped = 1;
     return true;
 }
 
 inline int32_t capture_weight() { return rules().capture_weight; }
 
-inline bool is_recapture() {
+inline bool is_recapture(const Searcher& s) {
     const int32_t ply = pos.ply;
-    if (!rules().extends_recaptures || ply <= 2 || ply > 2 * iteration_depth) return false;
-    const int32_t last = move_path[ply].captured;
-    return last != PC_EMPTY && recapture_class[last] == recapture_class[move_path[ply - 1].captured];
+    if (!rules().extends_recaptures || ply <= 2 || ply > 2 * s.iteration_depth) return false;
+    const int32_t last = s.move_path[ply].captured;
+    return last != PC_EMPTY && recapture_class[last] == recapture_class[s.move_path[ply - 1].captured];
 }
 
 inline bool pawn_reaches_seventh(const Move& m) {
@@ -73,14 +65,14 @@ int32_t null_move_depth(int32_t depth) {
 
 // The reply to passing: side, en-passant square, ply, fifty counter and key
 // changed and restored by hand.
-int32_t null_move_score(int32_t beta, int32_t depth) {
+int32_t null_move_score(Searcher& s, int32_t beta, int32_t depth) {
     const int32_t saved_ep = pos.ep_square;
     pos.white_to_move ^= 1;
     pos.ep_square = 0;
     ++pos.ply;
     ++pos.fifty;
     pos.hash ^= HASH_SEED;
-    const int32_t score = -search(-beta, -beta + 1, null_move_depth(depth), 1);
+    const int32_t score = -search(s, -beta, -beta + 1, null_move_depth(depth), 1);
     pos.hash ^= HASH_SEED;
     --pos.fifty;
     --pos.ply;
@@ -95,27 +87,27 @@ int32_t losers_end_score(int32_t bare) { return bare > 0 ? MATE_SCORE - pos.ply 
 // The losers horizon: a capture must be played while one is legal, so
 // nobody stands pat on a position with one; without, the evaluation stands.
 // A quiet promotion is no capture and stays unsearched here.
-int32_t losers_quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
-    pv_length[pos.ply] = pos.ply;
+int32_t losers_quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
+    s.pv_length[pos.ply] = pos.ply;
     const int32_t bare = losers_bare_king();
     if (bare) return losers_end_score(bare);
     if (qdepth < 1 || at_ply_limit()) return evaluate();
-    if (poll_says_stop()) return 0;
+    if (poll_says_stop(s)) return 0;
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
     const GenResult gen = generate_moves(moves, GEN_CAPTURES);
     if (gen.king_capture) return KING_CAPTURE_SCORE;
-    order_moves(moves, scores, gen.count, -1);
+    order_moves(s, moves, scores, gen.count, -1);
     int32_t best = -MATE_SCORE;
     bool legal = false;
     for (int32_t i; (i = pick_next(scores, gen.count)) >= 0;) {
         if (moves[i].captured == PC_EMPTY) continue;
         make_move(moves, i);
-        ++nodes;
-        ++qnodes;
-        const int32_t score = -losers_quiescence(-beta, -alpha, qdepth - 1);
+        ++s.nodes;
+        ++s.qnodes;
+        const int32_t score = -losers_quiescence(s, -beta, -alpha, qdepth - 1);
         unmake_move(moves, i);
-        if (search_stopped) return 0;
+        if (s.stopped) return 0;
         if (score == -KING_CAPTURE_SCORE) continue;
         legal = true;
         if (score > best) best = score;
@@ -125,11 +117,11 @@ int32_t losers_quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
     return legal ? best : evaluate();
 }
 
-int32_t horizon(int32_t alpha, int32_t beta) {
+int32_t horizon(Searcher& s, int32_t alpha, int32_t beta) {
     switch (rules().horizon) {
         case HORIZON_STATIC: return evaluate();
-        case HORIZON_COMPULSORY_CAPTURES: return losers_quiescence(alpha, beta, 3 * iteration_depth);
-        default: return quiescence(alpha, beta, 3 * iteration_depth);
+        case HORIZON_COMPULSORY_CAPTURES: return losers_quiescence(s, alpha, beta, 3 * s.iteration_depth);
+        default: return quiescence(s, alpha, beta, 3 * s.iteration_depth);
     }
 }
 
@@ -160,19 +152,19 @@ bool table_bound_settles(int32_t result, int32_t score, int32_t* alpha, int32_t*
 
 }  // namespace
 
-void update_pv(const Move& m) {
+void update_pv(Searcher& s, const Move& m) {
     const int32_t p = pos.ply;
-    pv_table[p][p] = m;
-    const int32_t end = pv_length[p + 1];
-    for (int32_t j = p + 1; j < end; ++j) pv_table[p][j] = pv_table[p + 1][j];
-    pv_length[p] = end;
+    s.pv_table[p][p] = m;
+    const int32_t end = s.pv_length[p + 1];
+    for (int32_t j = p + 1; j < end; ++j) s.pv_table[p][j] = s.pv_table[p + 1][j];
+    s.pv_length[p] = end;
 }
 
 bool search_in_check() { return rules().check_exists && side_to_move_in_check(); }
 
-int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
-    if (poll_says_stop()) return 0;
-    pv_length[pos.ply] = pos.ply;
+int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
+    if (poll_says_stop(s)) return 0;
+    s.pv_length[pos.ply] = pos.ply;
     if (is_repetition()) return 0;
     if (rules().bare_king_wins) {
         const int32_t bare = losers_bare_king();
@@ -184,17 +176,17 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     const bool in_check = search_in_check();
     bool extended = false;
     if (pos.ply < EXTENSION_PLY_LIMIT) {
-        if (in_check && (rules().unlimited_check_extension || pos.ply < 2 * iteration_depth)) {
+        if (in_check && (rules().unlimited_check_extension || pos.ply < 2 * s.iteration_depth)) {
             ++depth;
-            ++check_extensions;
+            ++s.stats.check_extensions;
             extended = true;
-        } else if (is_recapture()) {
+        } else if (is_recapture(s)) {
             ++depth;
             extended = true;
         }
     }
 
-    if (depth <= 0) return horizon(alpha, beta);
+    if (depth <= 0) return horizon(s, alpha, beta);
 
     int32_t hash_move = -1, threat = 0;
     {
@@ -209,21 +201,21 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
 
     if (threat) {
         ++depth;
-        ++threat_extensions;
+        ++s.stats.threat_extensions;
         extended = true;
     } else if (game_phase != PHASE_ENDGAME && !null_flag && !in_check && prunes_by_pass_and_material()) {
-        const int32_t score = null_move_score(beta, depth);
-        if (search_stopped) return 0;
-        ++null_tries;
+        const int32_t score = null_move_score(s, beta, depth);
+        if (s.stopped) return 0;
+        ++s.stats.null_tries;
         if (score >= beta) {
-            ++null_cuts;
+            ++s.stats.null_cuts;
             tt_store(score, alpha, beta, NO_BEST_MOVE, 0, depth);
             return score;
         }
         if (score < NULL_MATE_THREAT) {
             threat = 1;
             ++depth;
-            ++threat_extensions;
+            ++s.stats.threat_extensions;
             extended = true;
         }
     }
@@ -255,7 +247,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
         return MATE_SCORE - pos.ply;
     }
 
-    order_moves(moves, scores, count, hash_move);
+    order_moves(s, moves, scores, count, hash_move);
     int32_t best_score = futility ? futility_base : -MATE_SCORE;
     int32_t best_index = -1, legal = 0;
     bool first = true, no_moves = true;
@@ -264,7 +256,7 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
         make_move(moves, i);
-        record_move(m);
+        record_move(s, m);
         const bool gives_check = search_in_check();
         int32_t e = (!gives_check && pawn_reaches_seventh(m)) ? 1 : 0;
         if (!last_move_legal(moves, i)) {
@@ -272,14 +264,14 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
             continue;
         }
         if (m.from == 0) {
-            if (depth > 1 && !gives_check && !in_check && follow_pv == 0 &&
+            if (depth > 1 && !gives_check && !in_check && s.follow_pv == 0 &&
                 search_request.switches.drop_reduction == 1) {
-                ++razor_drops;
+                ++s.stats.razor_drops;
                 --e;
             } else if (depth == 1 && !in_check && search_request.switches.drop_pruning == 1 &&
                        count_attackers(m.target, !mover_white) - count_attackers(m.target, mover_white) > 0) {
-                ++drop_cuts;
-                ++razor_material;
+                ++s.stats.drop_cuts;
+                ++s.stats.razor_material;
                 ++legal;
                 no_moves = false;
                 unmake_move(moves, i);
@@ -288,43 +280,43 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
         }
         if (futility && !gives_check && m.promoted == 0 &&
             std::abs(piece_value[m.captured]) * capture_weight() + futility_base <= alpha) {
-            ++razor_material;
+            ++s.stats.razor_material;
             ++legal;
             no_moves = false;
             unmake_move(moves, i);
             continue;
         }
 
-        ++nodes;
+        ++s.nodes;
         const int32_t d = depth + e - 1;
         int32_t score;
         if (first) {
-            score = -search(-beta, -alpha, d, 0);
+            score = -search(s, -beta, -alpha, d, 0);
         } else {
-            score = -search(-alpha - 1, -alpha, d, 0);
-            if (score > best_score && !search_stopped && score != -KING_CAPTURE_SCORE) {
+            score = -search(s, -alpha - 1, -alpha, d, 0);
+            if (score > best_score && !s.stopped && score != -KING_CAPTURE_SCORE) {
                 best_score = score;
-                if (alpha < score && score < beta) score = -search(-beta, -score, d, 0);
+                if (alpha < score && score < beta) score = -search(s, -beta, -score, d, 0);
             }
         }
         ++legal;
         no_moves = false;
         if (score > best_score) best_score = score;
         unmake_move(moves, i);
-        if (search_stopped) return 0;
+        if (s.stopped) return 0;
 
         if (score > alpha) {
             if (score >= beta) {
-                add_history(m, depth);
-                if (m.captured == PC_EMPTY) add_killer(m, pos.ply);
-                if (first) ++first_move_fail_highs;
-                ++fail_highs;
+                add_history(s, m, depth);
+                if (m.captured == PC_EMPTY) add_killer(s, m, pos.ply);
+                if (first) ++s.stats.first_move_fail_highs;
+                ++s.stats.fail_highs;
                 tt_store(score, entry_alpha, beta, i, threat, depth);
                 return score;
             }
             alpha = score;
             best_index = i;
-            update_pv(m);
+            update_pv(s, m);
         }
         first = false;
     }
@@ -350,13 +342,13 @@ int32_t search(int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     return best_score;
 }
 
-int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
-    pv_length[pos.ply] = pos.ply;
+int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
+    s.pv_length[pos.ply] = pos.ply;
     if (qdepth < 1) {
-        --qnodes;
+        --s.qnodes;
         return evaluate();
     }
-    if (poll_says_stop()) return 0;
+    if (poll_says_stop(s)) return 0;
     if (at_ply_limit()) return evaluate();
 
     const int32_t entry_alpha = alpha;
@@ -378,26 +370,26 @@ int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
     const GenResult gen = generate_moves(moves, GEN_CAPTURES);
     if (gen.king_capture) return KING_CAPTURE_SCORE;
     const int32_t count = gen.count;
-    order_moves(moves, scores, count, hash_move);
+    order_moves(s, moves, scores, count, hash_move);
 
     int32_t best_index = NO_BEST_MOVE;
     bool no_moves = true;
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
         make_move(moves, i);
-        ++delta_tries;
+        ++s.stats.delta_tries;
         bool legal = false;
         int32_t score = 0;
         if (std::abs(piece_value[m.captured]) * capture_weight() < delta && m.promoted == 0) {
-            ++delta_cuts;
+            ++s.stats.delta_cuts;
         } else {
-            ++nodes;
-            ++qnodes;
-            score = -quiescence(-beta, -alpha, qdepth - 1);
+            ++s.nodes;
+            ++s.qnodes;
+            score = -quiescence(s, -beta, -alpha, qdepth - 1);
             if (score != -KING_CAPTURE_SCORE) {
                 legal = true;
-                ++nodes;
-                ++qnodes;
+                ++s.nodes;
+                ++s.qnodes;
                 no_moves = false;
             }
         }
@@ -409,7 +401,7 @@ int32_t quiescence(int32_t alpha, int32_t beta, int32_t qdepth) {
                 return score;
             }
             alpha = score;
-            update_pv(m);
+            update_pv(s, m);
         }
     }
     if (no_moves) return stand_pat;

@@ -20,12 +20,6 @@
 #include "search/timeman.h"
 #include "search/tt.h"
 
-int32_t iteration_depth = 1;
-int32_t root_score = 0;
-int32_t root_best_index = -1;
-int32_t root_fail = 0;
-int32_t last_depth = 0;
-
 namespace {
 
 constexpr int32_t MAX_ITERATION = 40;
@@ -62,14 +56,9 @@ constexpr int64_t LOSERS_CHECK_PERCENT = 15;
 // Below this a check is not worth starting.
 constexpr int32_t VERIFY_MIN_TIME = 2;
 
-// Root moves the alpha-beta search leaves out: those the proof search
-// proved lost.
-Move root_excluded[MOVE_LIST_SIZE];
-int32_t root_excluded_count = 0;
-
-bool root_excluded_move(const Move& m) {
-    for (int32_t i = 0; i < root_excluded_count; ++i)
-        if (same_move(root_excluded[i], m)) return true;
+bool root_excluded_move(const Searcher& s, const Move& m) {
+    for (int32_t i = 0; i < s.root_excluded_count; ++i)
+        if (same_move(s.root_excluded[i], m)) return true;
     return false;
 }
 
@@ -77,25 +66,25 @@ bool root_excluded_move(const Move& m) {
 // instead, among the moves not proved lost. Not when a move is proved won,
 // nor when fewer than two moves are left open: the proof search's choice
 // stands then.
-bool alpha_beta_takes_over() {
-    const RootVerdict v = proof_root_verdict(root_excluded);
+bool alpha_beta_takes_over(Searcher& s) {
+    const RootVerdict v = proof_root_verdict(s.root_excluded);
     if (v.won || v.moves - v.lost < 2) return false;
-    root_excluded_count = v.lost;
+    s.root_excluded_count = v.lost;
     return true;
 }
 
-void reset_think_counters() {
-    nodes = qnodes = 0;
+void reset_think_counters(Searcher& s) {
+    s.nodes = s.qnodes = 0;
     pos.ply = 0;
     ecache_probes = ecache_hits = 0;
     tt_probes = tt_hits = tt_stores = 0;
-    null_cuts = null_tries = threat_extensions = 0;
-    delta_tries = delta_cuts = 0;
-    fail_highs = first_move_fail_highs = 0;
-    check_extensions = razor_drops = razor_material = 0;
-    drop_cuts = 0;
-    last_depth = 0;
-    root_best_index = -1;
+    s.stats.null_cuts = s.stats.null_tries = s.stats.threat_extensions = 0;
+    s.stats.delta_tries = s.stats.delta_cuts = 0;
+    s.stats.fail_highs = s.stats.first_move_fail_highs = 0;
+    s.stats.check_extensions = s.stats.razor_drops = s.stats.razor_material = 0;
+    s.stats.drop_cuts = 0;
+    s.last_depth = 0;
+    s.root_best_index = -1;
 }
 
 // The first legal move of the list, zero_move when there is none.
@@ -134,11 +123,11 @@ void fix_time_for_move(int32_t root_moves) {
 
 // The root row of the principal-variation table: the move and the line its
 // search left one ply down.
-void set_root_line(const Move& m) {
-    pv_table[1][1] = m;
-    const int32_t end = pv_length[2];
-    for (int32_t j = 2; j < end; ++j) pv_table[1][j] = pv_table[2][j];
-    pv_length[1] = end > 2 ? end : 2;
+void set_root_line(Searcher& s, const Move& m) {
+    s.pv_table[1][1] = m;
+    const int32_t end = s.pv_length[2];
+    for (int32_t j = 2; j < end; ++j) s.pv_table[1][j] = s.pv_table[2][j];
+    s.pv_length[1] = end > 2 ? end : 2;
 }
 
 // What the searches proved about the game, from the mover's view.
@@ -184,34 +173,34 @@ bool sits_instead_of_moving(int32_t score) {
 
 // One iteration with its aspiration window and re-searches. Returns the
 // move of the last root search; *refused tells whether its window held.
-Move search_iteration(int32_t prev, bool* refused) {
+Move search_iteration(Searcher& s, int32_t prev, bool* refused) {
     const int32_t w = rules().aspiration_window;
     const int32_t wide = rules().aspiration_wide;
-    const int32_t depth = iteration_depth;
-    Move m = search_root(prev - w, prev + w, depth);
+    const int32_t depth = s.iteration_depth;
+    Move m = search_root(s, prev - w, prev + w, depth);
     bool fail = false;
-    if (root_score <= prev - w) {
+    if (s.root_score <= prev - w) {
         fail = true;
-        if (!search_stopped) {
-            const int32_t s = root_score;
-            m = search_root(s - wide, s + 1, depth);
-            if (root_score > s - wide) {
-                if (!search_stopped) fail = false;
-                if (root_score >= s + 1 && !search_stopped) {
-                    m = search_root(-MATE_SCORE, MATE_SCORE, depth);
-                    if (!search_stopped) fail = false;
+        if (!s.stopped) {
+            const int32_t found = s.root_score;
+            m = search_root(s, found - wide, found + 1, depth);
+            if (s.root_score > found - wide) {
+                if (!s.stopped) fail = false;
+                if (s.root_score >= found + 1 && !s.stopped) {
+                    m = search_root(s, -MATE_SCORE, MATE_SCORE, depth);
+                    if (!s.stopped) fail = false;
                 }
-            } else if (!search_stopped) {
-                m = search_root(-BEYOND_MATE, s + 1, depth);
-                if (root_score > -BEYOND_MATE && !search_stopped) fail = false;
+            } else if (!s.stopped) {
+                m = search_root(s, -BEYOND_MATE, found + 1, depth);
+                if (s.root_score > -BEYOND_MATE && !s.stopped) fail = false;
             }
         }
-    } else if (root_score >= prev + w && !search_stopped) {
-        const int32_t s = root_score;
-        m = search_root(s - 1, s + wide, depth);
-        if (root_score >= s + wide && !search_stopped) {
-            m = search_root(root_score - 1, BEYOND_MATE, depth);
-        } else if (root_score <= s - 1 && !search_stopped) {
+    } else if (s.root_score >= prev + w && !s.stopped) {
+        const int32_t found = s.root_score;
+        m = search_root(s, found - 1, found + wide, depth);
+        if (s.root_score >= found + wide && !s.stopped) {
+            m = search_root(s, s.root_score - 1, BEYOND_MATE, depth);
+        } else if (s.root_score <= found - 1 && !s.stopped) {
             fail = true;
         }
     }
@@ -227,46 +216,46 @@ struct DeepeningResult {
     int32_t summary_cs;           // elapsed time at the start of the last iteration
 };
 
-DeepeningResult iterative_deepening(const Move* root_moves, int32_t root_count, int32_t saved_ep) {
+DeepeningResult iterative_deepening(Searcher& s, const Move* root_moves, int32_t root_count, int32_t saved_ep) {
     DeepeningResult r{zero_move, 0, false, false, 0};
     bool accepted = false;
     Move last_complete = zero_move;
     int32_t prev = 0;
-    root_score = 0;
-    for (iteration_depth = 1; iteration_depth <= MAX_ITERATION;) {
+    s.root_score = 0;
+    for (s.iteration_depth = 1; s.iteration_depth <= MAX_ITERATION;) {
         const int32_t now = elapsed_cs();
-        if (now > 2.0 / 3.0 * time_for_move && iteration_depth > 2) break;
+        if (now > 2.0 / 3.0 * time_for_move && s.iteration_depth > 2) break;
         r.summary_cs = now;
 
         bool refused = false;
-        const Move m = search_iteration(prev, &refused);
+        const Move m = search_iteration(s, prev, &refused);
         pos.ep_square = saved_ep;
-        if (!search_stopped && !same_move(m, zero_move)) last_complete = m;
+        if (!s.stopped && !same_move(m, zero_move)) last_complete = m;
 
-        if (search_host.input_pending() && iteration_depth > 1) {
+        if (search_host.input_pending() && s.iteration_depth > 1) {
             if (search_request.pondering) {
                 r.background_interrupted = true;
                 return r;
             }
             if (!search_request.go_fast) break;
         }
-        if (!root_fail && !refused) {
-            if (search_stopped && root_score < prev - STOPPED_DROP_LIMIT && root_score > LOST_ANYWAY) break;
-            if (root_score == -MATE_SCORE) {
+        if (!s.root_fail && !refused) {
+            if (s.stopped && s.root_score < prev - STOPPED_DROP_LIMIT && s.root_score > LOST_ANYWAY) break;
+            if (s.root_score == -MATE_SCORE) {
                 r.no_legal_move = true;
                 return r;
             }
             accepted = true;
             r.best = m;
-            prev = r.score = root_score;
-            build_pv_string();
-            if (!search_stopped) last_depth = iteration_depth;
-            if (iteration_depth >= 2) post_thinking(root_score);
-            if (prev > MATE_REPORTED && MATE_SCORE - root_score < iteration_depth) break;
+            prev = r.score = s.root_score;
+            build_pv_string(s);
+            if (!s.stopped) s.last_depth = s.iteration_depth;
+            if (s.iteration_depth >= 2) post_thinking(s, s.root_score);
+            if (prev > MATE_REPORTED && MATE_SCORE - s.root_score < s.iteration_depth) break;
         }
-        if (search_stopped) break;
-        clear_killer_counts();
-        ++iteration_depth;
+        if (s.stopped) break;
+        clear_killer_counts(s);
+        ++s.iteration_depth;
     }
     // Every iteration may have been refused; a legal move is still owed.
     if (!accepted) {
@@ -278,8 +267,8 @@ DeepeningResult iterative_deepening(const Move* root_moves, int32_t root_count, 
 
 }  // namespace
 
-void clear_search_tables() {
-    clear_ordering_tables();
+void clear_search_tables(Searcher& s) {
+    clear_ordering_tables(s);
     tt_clear_depth_preferred();
 }
 
@@ -304,12 +293,12 @@ Move losers_only_move() {
 
 // Legal root moves the rule allows and the alpha-beta search has not been
 // told to leave out.
-int32_t open_root_moves() {
+int32_t open_root_moves(Searcher& s) {
     Move list[MOVE_LIST_SIZE];
     const int32_t n = generate_allowed_moves(list);
     int32_t open = 0;
     for (int32_t i = 0; i < n; ++i)
-        if (move_is_legal(list, i) && !root_excluded_move(list[i])) ++open;
+        if (move_is_legal(list, i) && !root_excluded_move(s, list[i])) ++open;
     return open;
 }
 
@@ -319,7 +308,7 @@ int32_t open_root_moves() {
 // refuted move is left out and the alpha-beta search chooses again in the
 // time left, as a fresh think of that time, until a choice holds, the time
 // is spent or the refuted move is the last one open.
-DeepeningResult verified_losers_choice(DeepeningResult r, int32_t full, const Move* root_moves, int32_t root_count,
+DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, int32_t full, const Move* root_moves, int32_t root_count,
                                        int32_t saved_ep) {
     const WallClock think_start = search_start;
     for (;;) {
@@ -331,14 +320,14 @@ DeepeningResult verified_losers_choice(DeepeningResult r, int32_t full, const Mo
             break;
         if (!proof_refutes_move(r.best, check)) break;
         proof_report_refuted(r.best);
-        if (open_root_moves() < 2) break;
+        if (open_root_moves(s) < 2) break;
         pos.ep_square = saved_ep;
-        root_excluded[root_excluded_count++] = r.best;
+        s.root_excluded[s.root_excluded_count++] = r.best;
         const int32_t rest = full - cs_between(think_start, search_host.wall_clock());
         if (rest < VERIFY_MIN_TIME) break;
         search_start = search_host.wall_clock();
         time_for_move = static_cast<int32_t>(int64_t{rest} * (100 - LOSERS_VERIFY_PERCENT) / 100);
-        const DeepeningResult again = iterative_deepening(root_moves, root_count, saved_ep);
+        const DeepeningResult again = iterative_deepening(s, root_moves, root_count, saved_ep);
         pos.ep_square = saved_ep;
         if (again.background_interrupted || again.no_legal_move) break;
         r.best = again.best;
@@ -350,8 +339,8 @@ DeepeningResult verified_losers_choice(DeepeningResult r, int32_t full, const Mo
 }
 
 // The think proper, on the installed request and host.
-Move run_think() {
-    reset_think_counters();
+Move run_think(Searcher& s) {
+    reset_think_counters(s);
     // Set before the first poll, which may print the elapsed time.
     search_start = search_host.wall_clock();
     if (search_host.input_pending() && (search_request.analyzing || search_request.pondering)) return zero_move;
@@ -395,7 +384,7 @@ Move run_think() {
     fix_time_for_move(generate_allowed_moves(root_moves));
 
     pn_move = zero_move;
-    root_excluded_count = 0;
+    s.root_excluded_count = 0;
     bool handed_over = false;
     if (proof_chooses_moves() && !search_request.pondering) {
         // Suicide keeps the proof search's choice: handed to the alpha-beta
@@ -406,7 +395,7 @@ Move run_think() {
         proof_choose_move();
         pos.ep_square = saved_ep;
         handed_over = shared && pn_move.target != 0 && search_outcome.game_result == RESULT_NONE &&
-                      alpha_beta_takes_over();
+                      alpha_beta_takes_over(s);
     }
     const bool has_pn_move = pn_move.target != 0 && !handed_over;
 
@@ -421,14 +410,14 @@ Move run_think() {
     if (proof_chooses_moves() && !search_request.analyzing && !proof_gave_none && !handed_over) {
         best = pn_move;
     } else {
-        clear_search_tables();
+        clear_search_tables(s);
         cpu_start = search_host.processor_ms();
         const int32_t full = time_for_move;
         if (handed_over) time_for_move = static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100);
-        DeepeningResult r = iterative_deepening(root_moves, root_count, saved_ep);
+        DeepeningResult r = iterative_deepening(s, root_moves, root_count, saved_ep);
         pos.ep_square = saved_ep;
         if (handed_over && !r.background_interrupted && !r.no_legal_move)
-            r = verified_losers_choice(r, full, root_moves, root_count, saved_ep);
+            r = verified_losers_choice(s, r, full, root_moves, root_count, saved_ep);
         time_for_move = full;
         if (r.background_interrupted || r.no_legal_move) return zero_move;
         best = r.best;
@@ -450,12 +439,12 @@ Move run_think() {
     if (search_request.post_mode && search_request.xboard_mode && !search_request.pondering &&
         search_outcome.game_result == RESULT_NONE && !has_pn_move) {
         if (score > MATE_REPORTED) announce_mate(score);
-        if (cpu_seconds > 0 && !rules().partner_board) whisper_summary(score, summary_cs, cpu_seconds);
+        if (cpu_seconds > 0 && !rules().partner_board) whisper_summary(s, score, summary_cs, cpu_seconds);
     }
 
-    if (search_outcome.game_result == RESULT_NONE && last_depth >= 3 && !has_pn_move && !search_request.pondering &&
+    if (search_outcome.game_result == RESULT_NONE && s.last_depth >= 3 && !has_pn_move && !search_request.pondering &&
         !rules().partner_board)
-        learn_store(score, root_best_index, last_depth);
+        learn_store(score, s.root_best_index, s.last_depth);
 
     if (rules().partner_board) {
         // A background search looks at the position from whoever is to
@@ -475,99 +464,99 @@ Move run_think() {
 
 SearchOutcome think(const SearchRequest& request, const SearchHost& host) {
     begin_search(request, host);
-    search_outcome.move = run_think();
+    search_outcome.move = run_think(main_searcher);
     return search_outcome;
 }
 
-Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
+Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
     Move best = zero_move;
     pos.ply = 1;
-    follow_pv = 1;
-    search_stopped = 0;
-    root_fail = 0;
-    root_score = -MATE_SCORE;
+    s.follow_pv = 1;
+    s.stopped = 0;
+    s.root_fail = 0;
+    s.root_score = -MATE_SCORE;
     bool first = true, no_moves = true;
 
     if (is_repetition()) {
         search_outcome.game_result = RESULT_REPETITION;
-        root_score = 0;
-        pv_length[1] = 0;
+        s.root_score = 0;
+        s.pv_length[1] = 0;
         return zero_move;
     }
-    pv_length[1] = 1;
+    s.pv_length[1] = 1;
     const bool in_check = search_in_check();
     if (in_check) {
-        ++check_extensions;
+        ++s.stats.check_extensions;
         ++depth;
     }
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
     const int32_t count = generate_allowed_moves(moves);
-    order_moves(moves, scores, count, -1);
+    order_moves(s, moves, scores, count, -1);
     const bool show_first = search_request.post_mode || !search_request.xboard_mode;
 
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
         make_move(moves, i);
-        record_move(m);
-        if (!last_move_legal(moves, i) || root_excluded_move(m)) {
+        record_move(s, m);
+        if (!last_move_legal(moves, i) || root_excluded_move(s, m)) {
             unmake_move(moves, i);
             continue;
         }
-        ++nodes;
+        ++s.nodes;
         int32_t score;
-        if (!first && iteration_depth >= 2) {
-            score = -search(-alpha - 1, -alpha, depth - 1, 0);
-            if (score > root_score && !search_stopped) {
-                root_score = score;
-                root_best_index = i;
+        if (!first && s.iteration_depth >= 2) {
+            score = -search(s, -alpha - 1, -alpha, depth - 1, 0);
+            if (score > s.root_score && !s.stopped) {
+                s.root_score = score;
+                s.root_best_index = i;
                 best = m;
             }
-            if (score > alpha && !search_stopped) {
+            if (score > alpha && !s.stopped) {
                 if (score >= beta) {
-                    print_root_note(score, moves, i, "!!");
+                    print_root_note(s, score, moves, i, "!!");
                 } else {
-                    set_root_line(m);
-                    print_root_note(score, moves, i, "!");
-                    score = -search(-beta, -score, depth - 1, 0);
-                    if (score >= beta && !search_stopped) print_root_note(score, moves, i, "!!");
+                    set_root_line(s, m);
+                    print_root_note(s, score, moves, i, "!");
+                    score = -search(s, -beta, -score, depth - 1, 0);
+                    if (score >= beta && !s.stopped) print_root_note(s, score, moves, i, "!!");
                 }
             }
         } else {
-            score = -search(-beta, -alpha, depth - 1, 0);
-            if (!search_stopped && show_first && iteration_depth >= 2) {
+            score = -search(s, -beta, -alpha, depth - 1, 0);
+            if (!s.stopped && show_first && s.iteration_depth >= 2) {
                 if (score >= beta) {
-                    set_root_line(m);
-                    print_root_note(score, moves, i, "!!");
+                    set_root_line(s, m);
+                    print_root_note(s, score, moves, i, "!!");
                 } else if (score > alpha) {
-                    set_root_line(m);
-                    post_thinking(score);
+                    set_root_line(s, m);
+                    post_thinking(s, score);
                 } else {
-                    print_root_note(score, moves, i, "??");
+                    print_root_note(s, score, moves, i, "??");
                 }
             }
         }
-        if (score > root_score && !search_stopped) {
-            root_score = score;
-            root_best_index = i;
+        if (score > s.root_score && !s.stopped) {
+            s.root_score = score;
+            s.root_best_index = i;
             best = m;
         }
-        if (search_stopped && no_moves) root_fail = 1;
+        if (s.stopped && no_moves) s.root_fail = 1;
         no_moves = false;
 
         unmake_move(moves, i);
-        if (search_stopped) return best;
+        if (s.stopped) return best;
 
         if (score > alpha) {
-            add_killer(m, 1);
-            add_history(m, depth);
+            add_killer(s, m, 1);
+            add_history(s, m, depth);
             best = m;
-            root_best_index = i;
-            set_root_line(m);
-            alpha = root_score = score;
+            s.root_best_index = i;
+            set_root_line(s, m);
+            alpha = s.root_score = score;
             if (score >= beta) return best;
-            if (search_request.post_mode && iteration_depth >= 2) post_thinking(score);
+            if (search_request.post_mode && s.iteration_depth >= 2) post_thinking(s, score);
         }
         first = false;
     }
@@ -583,8 +572,8 @@ Move search_root(int32_t alpha, int32_t beta, int32_t depth) {
         }
     } else if (!search_request.pondering && fifty_moves_passed()) {
         search_outcome.game_result = RESULT_FIFTY;
-        root_score = 0;
-        pv_length[1] = 0;
+        s.root_score = 0;
+        s.pv_length[1] = 0;
         return zero_move;
     }
     return best;

@@ -150,7 +150,7 @@ void print_nps_line() {
     if (elapsed == 0.0)
         std::printf("NPS: N/A\n");
     else
-        std::printf("NPS: %ld\n", static_cast<long>(static_cast<double>(nodes) / elapsed));
+        std::printf("NPS: %ld\n", static_cast<long>(static_cast<double>(main_searcher.nodes) / elapsed));
 }
 
 void end_program() {
@@ -167,21 +167,22 @@ double percent(double part, double whole) { return 100.0 * part / whole; }
 }  // namespace
 
 void print_search_counters() {
+    const Searcher& c = main_searcher;
     // 0/0 has no value: with no node searched the share is shown as 0.
-    const double qshare = nodes == 0 ? 0.0 : percent(static_cast<double>(qnodes), static_cast<double>(nodes));
-    std::printf("\nNodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(nodes), qshare);
+    const double qshare = c.nodes == 0 ? 0.0 : percent(static_cast<double>(c.qnodes), static_cast<double>(c.nodes));
+    std::printf("\nNodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(c.nodes), qshare);
     print_nps_line();
     std::printf("ECacheProbes : %ld   ECacheHits : %ld   HitRate : %f%%\n", static_cast<long>(ecache_probes),
                 static_cast<long>(ecache_hits), percent(ecache_hits, ecache_probes + 1.0));
     std::printf("TTStores : %ld TTProbes : %ld   TTHits : %ld   HitRate : %f%%\n", static_cast<long>(tt_stores),
                 static_cast<long>(tt_probes), static_cast<long>(tt_hits), percent(tt_hits, tt_probes + 1.0));
-    std::printf("NTries : %d  NCuts : %d  CutRate : %f%%  TExt: %d\n", null_tries, null_cuts,
-                percent(null_cuts, null_tries + 1.0), threat_extensions);
-    std::printf("DeltaTries : %d  DeltaCuts : %d  CutRate : %f%%\n", delta_tries, delta_cuts,
-                percent(delta_cuts, delta_tries + 1.0));
-    std::printf("Check extensions: %ld  Razor drops : %ld  Razor Material : %ld\n", check_extensions, razor_drops,
-                razor_material);
-    std::printf("Move ordering : %f%%\n", percent(first_move_fail_highs, fail_highs + 1.0));
+    std::printf("NTries : %d  NCuts : %d  CutRate : %f%%  TExt: %d\n", c.stats.null_tries, c.stats.null_cuts,
+                percent(c.stats.null_cuts, c.stats.null_tries + 1.0), c.stats.threat_extensions);
+    std::printf("DeltaTries : %d  DeltaCuts : %d  CutRate : %f%%\n", c.stats.delta_tries, c.stats.delta_cuts,
+                percent(c.stats.delta_cuts, c.stats.delta_tries + 1.0));
+    std::printf("Check extensions: %ld  Razor drops : %ld  Razor Material : %ld\n", c.stats.check_extensions, c.stats.razor_drops,
+                c.stats.razor_material);
+    std::printf("Move ordering : %f%%\n", percent(c.stats.first_move_fail_highs, c.stats.fail_highs + 1.0));
 }
 
 int32_t leading_number(const char* text) {

@@ -317,10 +317,13 @@ void command_perft(const char* line) {
 }
 
 // 0/0 has no value: with no node searched the share is shown as 0.
-double qnode_percent() { return nodes == 0 ? 0.0 : 100.0 * static_cast<double>(qnodes) / static_cast<double>(nodes); }
+double qnode_percent() {
+    const Searcher& c = main_searcher;
+    return c.nodes == 0 ? 0.0 : 100.0 * static_cast<double>(c.qnodes) / static_cast<double>(c.nodes);
+}
 
 void command_nodes() {
-    std::printf("Number of nodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(nodes), qnode_percent());
+    std::printf("Number of nodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(main_searcher.nodes), qnode_percent());
 }
 
 void command_protover() {

@@ -31,8 +31,8 @@ int32_t decide(int c) {
     if (c == '?') return 1;
     if (c == '.') {
         std::getc(stdin);  // the newline
-        std::printf("stat01: %ld %ld %d 0 0\n", static_cast<long>(elapsed_cs()), static_cast<long>(nodes),
-                    iteration_depth);
+        std::printf("stat01: %ld %ld %d 0 0\n", static_cast<long>(elapsed_cs()), static_cast<long>(main_searcher.nodes),
+                    main_searcher.iteration_depth);
         return 0;
     }
     if (c != EOF) pushed_input = c;  // the end of input cannot be given back

@@ -14,14 +14,14 @@ namespace {
 class OrderingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clear_ordering_tables();
-        follow_pv = 0;
-        iteration_depth = 1;
+        clear_ordering_tables(main_searcher);
+        main_searcher.follow_pv = 0;
+        main_searcher.iteration_depth = 1;
     }
     void TearDown() override {
-        clear_ordering_tables();
-        follow_pv = 0;
-        iteration_depth = 1;
+        clear_ordering_tables(main_searcher);
+        main_searcher.follow_pv = 0;
+        main_searcher.iteration_depth = 1;
         pos.ply = 0;
     }
 
@@ -30,7 +30,7 @@ protected:
         Move list[MOVE_LIST_SIZE];
         int32_t scores[MOVE_LIST_SIZE];
         const int32_t n = generate_moves(list, GEN_ALL).count;
-        order_moves(list, scores, n, best_text_index);
+        order_moves(main_searcher, list, scores, n, best_text_index);
         const Move m = find_move(text);
         for (int i = 0; i < n; ++i)
             if (same_move(list[i], m)) return scores[i];
@@ -76,7 +76,7 @@ TEST_F(OrderingTest, HistoryIsShiftedByIterationAndKillersAdded) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     pos.ply = 3;
     const Move a1a5 = find_move("a1a5");
-    history_table[a1a5.from][a1a5.target] = 96;
+    main_searcher.history[a1a5.from][a1a5.target] = 96;
     struct Case {
         int32_t iteration, killer_slot, score;
     } cases[] = {
@@ -88,54 +88,54 @@ TEST_F(OrderingTest, HistoryIsShiftedByIterationAndKillersAdded) {
         {33, 0, 48},  // the shift is taken modulo 32
     };
     for (const Case& c : cases) {
-        clear_killer_counts();
-        killer1[3] = killer2[3] = killer3[3] = zero_move;
-        Move* slots[] = {nullptr, &killer1[3], &killer2[3], &killer3[3]};
+        clear_killer_counts(main_searcher);
+        main_searcher.killer1[3] = main_searcher.killer2[3] = main_searcher.killer3[3] = zero_move;
+        Move* slots[] = {nullptr, &main_searcher.killer1[3], &main_searcher.killer2[3], &main_searcher.killer3[3]};
         if (c.killer_slot) *slots[c.killer_slot] = a1a5;
-        iteration_depth = c.iteration;
+        main_searcher.iteration_depth = c.iteration;
         EXPECT_EQ(score_of("a1a5"), c.score) << c.iteration << " " << c.killer_slot;
     }
     // Killers of another ply give nothing.
-    iteration_depth = 3;
-    killer1[3] = zero_move;
-    killer1[4] = a1a5;
+    main_searcher.iteration_depth = 3;
+    main_searcher.killer1[3] = zero_move;
+    main_searcher.killer1[4] = a1a5;
     EXPECT_EQ(score_of("a1a5"), 12);
 }
 
 TEST_F(OrderingTest, HashAndPrincipalMovesLeadInBothModes) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/3p4/8/8/8/R2QK3 w - - 0 1");
     pos.ply = 2;
-    iteration_depth = 2;
+    main_searcher.iteration_depth = 2;
     const Move pv = find_move("a1a4"), hashed = find_move("d1d2");
     for (const Move& m : {pv, hashed}) {
-        history_table[m.from][m.target] = 40;  // 10 after the shift
-        killer1[2] = m;
+        main_searcher.history[m.from][m.target] = 40;  // 10 after the shift
+        main_searcher.killer1[2] = m;
     }
-    pv_table[1][2] = pv;
+    main_searcher.pv_table[1][2] = pv;
     const int32_t h = index_of("d1d2");
     const int32_t capture_score_d5 = 50000 + 100 - 5;
 
-    follow_pv = 1;
+    main_searcher.follow_pv = 1;
     EXPECT_EQ(score_of("a1a4", h), 1000000);
-    EXPECT_EQ(follow_pv, 1);
-    follow_pv = 1;
+    EXPECT_EQ(main_searcher.follow_pv, 1);
+    main_searcher.follow_pv = 1;
     EXPECT_EQ(score_of("d1d2", h), 1000000);
-    follow_pv = 1;
+    main_searcher.follow_pv = 1;
     EXPECT_EQ(score_of("d1d5", h), capture_score_d5);
 
     // Outside the principal variation the hash move keeps its bonuses.
-    follow_pv = 0;
+    main_searcher.follow_pv = 0;
     EXPECT_EQ(score_of("d1d2", h), 1000000 + 10 + 10000);
-    EXPECT_EQ(follow_pv, 0);
+    EXPECT_EQ(main_searcher.follow_pv, 0);
     EXPECT_EQ(score_of("a1a4", h), 10);  // killer1 is d1d2 now
 
     // A previous line whose move is not in this list ends the following.
-    pv_table[1][2] = find_move("a1a8");
+    main_searcher.pv_table[1][2] = find_move("a1a8");
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
     pos.ply = 2;
-    follow_pv = 1;
+    main_searcher.follow_pv = 1;
     score_of("d1d2");
-    EXPECT_EQ(follow_pv, 0);
+    EXPECT_EQ(main_searcher.follow_pv, 0);
 }
 
 TEST_F(OrderingTest, PickNextTakesLargestFirstAndEarlierOnTies) {
@@ -183,29 +183,29 @@ TEST_F(OrderingTest, AddKillerPromotesByCount) {
     };
     constexpr int32_t ply = 7;
     for (const Case& k : cases) {
-        killer1[ply] = k.before[0].m, killer1_count[ply] = k.before[0].count;
-        killer2[ply] = k.before[1].m, killer2_count[ply] = k.before[1].count;
-        killer3[ply] = k.before[2].m, killer3_count[ply] = k.before[2].count;
-        add_killer(k.added, ply);
-        const Move* got[3] = {&killer1[ply], &killer2[ply], &killer3[ply]};
-        const int32_t counts[3] = {killer1_count[ply], killer2_count[ply], killer3_count[ply]};
+        main_searcher.killer1[ply] = k.before[0].m, main_searcher.killer1_count[ply] = k.before[0].count;
+        main_searcher.killer2[ply] = k.before[1].m, main_searcher.killer2_count[ply] = k.before[1].count;
+        main_searcher.killer3[ply] = k.before[2].m, main_searcher.killer3_count[ply] = k.before[2].count;
+        add_killer(main_searcher, k.added, ply);
+        const Move* got[3] = {&main_searcher.killer1[ply], &main_searcher.killer2[ply], &main_searcher.killer3[ply]};
+        const int32_t counts[3] = {main_searcher.killer1_count[ply], main_searcher.killer2_count[ply], main_searcher.killer3_count[ply]};
         for (int s = 0; s < 3; ++s) {
             EXPECT_TRUE(same_ordering_move(*got[s], k.after[s].m)) << k.name << " killer" << s + 1;
             EXPECT_EQ(counts[s], k.after[s].count) << k.name << " killer" << s + 1;
         }
-        EXPECT_EQ(killer1_count[ply + 1], 0) << k.name;
+        EXPECT_EQ(main_searcher.killer1_count[ply + 1], 0) << k.name;
     }
 }
 
 TEST_F(OrderingTest, HistoryAddsDepthSquaredAndDropsShareRowZero) {
     const Move knight_drop{0, 50, PC_EMPTY, PC_WN, 0, 0}, bishop_drop{0, 50, PC_EMPTY, PC_WB, 0, 0};
     const Move quiet{30, 42, PC_EMPTY, 0, 0, 0};
-    add_history(quiet, 3);
-    add_history(quiet, 4);
-    add_history(knight_drop, 2);
-    add_history(bishop_drop, 5);
-    EXPECT_EQ(history_table[30][42], 25u);
-    EXPECT_EQ(history_table[0][50], 29u);
+    add_history(main_searcher, quiet, 3);
+    add_history(main_searcher, quiet, 4);
+    add_history(main_searcher, knight_drop, 2);
+    add_history(main_searcher, bishop_drop, 5);
+    EXPECT_EQ(main_searcher.history[30][42], 25u);
+    EXPECT_EQ(main_searcher.history[0][50], 29u);
 }
 
 }  // namespace

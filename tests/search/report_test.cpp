@@ -39,22 +39,22 @@ protected:
         ASSERT_TRUE(tt_allocate(TABLE_ENTRIES));
         setup_board(VARIANT_NORMAL, START);
         pos.ply = 1;
-        iteration_depth = 7;
-        nodes = 56789;
+        main_searcher.iteration_depth = 7;
+        main_searcher.nodes = 56789;
         // Twelve seconds into the search, whatever the test costs.
         fake_now = {1000012, 345};
         search_start = {1000000, 345};
         begin_search(SearchRequest{}, fake_host);
-        pv_length[1] = 1;
+        main_searcher.pv_length[1] = 1;
     }
     void TearDown() override {
         tt_release();
         begin_search(SearchRequest{}, quiet_host);
         fake_now = {0, 0};
         pos.ply = 0;
-        nodes = qnodes = 0;
-        iteration_depth = 1;
-        last_depth = fail_highs = first_move_fail_highs = drop_cuts = 0;
+        main_searcher.nodes = main_searcher.qnodes = 0;
+        main_searcher.iteration_depth = 1;
+        main_searcher.last_depth = main_searcher.stats.fail_highs = main_searcher.stats.first_move_fail_highs = main_searcher.stats.drop_cuts = 0;
         variant = VARIANT_BUGHOUSE;
     }
 
@@ -87,12 +87,12 @@ protected:
         int32_t col = 1;
         std::vector<Move> made;
         for (const char* t : line) {
-            pv_table[1][col++] = find_move(t);
-            made.push_back(pv_table[1][col - 1]);
+            main_searcher.pv_table[1][col++] = find_move(t);
+            made.push_back(main_searcher.pv_table[1][col - 1]);
             make_move(&made.back(), 0);
         }
         for (auto it = made.rbegin(); it != made.rend(); ++it) unmake_move(&*it, 0);
-        pv_length[1] = col;
+        main_searcher.pv_length[1] = col;
     }
 
 };
@@ -130,12 +130,12 @@ TEST_P(ThinkingLine, NumbersLineAndContinuation) {
     const LineCase& c = GetParam();
     for (const TableMove& t : c.table) remember(t);
     set_line(c.line);
-    Move first = pv_table[1][1];
+    Move first = main_searcher.pv_table[1][1];
     if (c.first_made) make_move(&first, 0);
     const uint32_t hash = pos.hash;
     const int32_t ply = pos.ply;
     testing::internal::CaptureStdout();
-    post_thinking(-35);
+    post_thinking(main_searcher, -35);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
     EXPECT_EQ(pos.hash, hash);
     EXPECT_EQ(pos.ply, ply);
@@ -152,7 +152,7 @@ TEST_F(ReportTest, LineEndingInMateShowsNoTableMove) {
     remember({{"a1a8"}, nullptr, 0});
     set_line({"a1a8"});
     testing::internal::CaptureStdout();
-    post_thinking(999998);
+    post_thinking(main_searcher, 999998);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " 7  999998  1200    56789  Ra8# \n");
 }
 
@@ -165,9 +165,9 @@ TEST_F(ReportTest, LongestLineShowsNoContinuation) {
     line.push_back("g8f6");
     remember({{"g1f3", "g8f6"}, "f3g1", 0});
     set_line(line);
-    ASSERT_EQ(pv_length[1], MAX_PLY - 1);
+    ASSERT_EQ(main_searcher.pv_length[1], MAX_PLY - 1);
     testing::internal::CaptureStdout();
-    post_thinking(0);
+    post_thinking(main_searcher, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find('<'), std::string::npos) << out;
     EXPECT_EQ(out.substr(out.size() - 9), "Nf3 Nf6 \n");
@@ -180,7 +180,7 @@ TEST_F(ReportTest, RootNoteNamesTheMadeMoveAndLeavesItMade) {
     make_move(list, i);
     const uint32_t hash = pos.hash;
     testing::internal::CaptureStdout();
-    print_root_note(25, list, i, "!!");
+    print_root_note(main_searcher, 25, list, i, "!!");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " 7      25  1200    56789  Nf3 !!\n");
     EXPECT_EQ(pos.hash, hash);
     unmake_move(list, i);
@@ -196,7 +196,7 @@ TEST_F(ReportTest, PvStringWithContinuation) {
     remember({{"e2e4", "e7e5"}, "g1f3", 0});
     set_line({"e2e4", "e7e5"});
     const uint32_t hash = pos.hash;
-    build_pv_string();
+    build_pv_string(main_searcher);
     EXPECT_STREQ(pv_string, "e4 e5 <Nf3> ");
     EXPECT_EQ(pos.hash, hash);
 }
@@ -206,7 +206,7 @@ TEST_F(ReportTest, PvStringIsCutAt255Characters) {
     for (int k = 0; k < 20; ++k)
         for (const char* t : {"g1f3", "g8f6", "f3g1", "f6g8"}) line.push_back(t);
     set_line(line);
-    build_pv_string();
+    build_pv_string(main_searcher);
     ASSERT_EQ(std::strlen(pv_string), 255u);
     std::string expected;
     for (int k = 0; k < 20; ++k) expected += "Nf3 Nf6 Ng1 Ng8 ";
@@ -261,14 +261,14 @@ class Summary : public ReportTest, public ::testing::WithParamInterface<SummaryC
 
 TEST_P(Summary, Text) {
     std::strcpy(pv_string, "e4 e5 ");
-    last_depth = 9;
-    nodes = 1000;
-    qnodes = 499;  // 49.85 percent of nodes + 1
-    first_move_fail_highs = 3;
-    fail_highs = 3;
-    drop_cuts = 2;
+    main_searcher.last_depth = 9;
+    main_searcher.nodes = 1000;
+    main_searcher.qnodes = 499;  // 49.85 percent of nodes + 1
+    main_searcher.stats.first_move_fail_highs = 3;
+    main_searcher.stats.fail_highs = 3;
+    main_searcher.stats.drop_cuts = 2;
     testing::internal::CaptureStdout();
-    whisper_summary(GetParam().score, 1234, 0.5f);
+    whisper_summary(main_searcher, GetParam().score, 1234, 0.5f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), GetParam().expected);
 }
 

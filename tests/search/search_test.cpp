@@ -43,8 +43,8 @@ protected:
         fake_input_waiting = 0;  // a later suite's think would stop at once
         tt_release();
         ecache_release();
-        iteration_depth = 1;
-        search_stopped = 0;
+        main_searcher.iteration_depth = 1;
+        main_searcher.stopped = 0;
         pos.ply = 0;
         game_phase = PHASE_OPENING;
     }
@@ -53,14 +53,14 @@ protected:
     static void start(Variant v, const char* fen, const char* holding, int32_t iteration) {
         setup_board(v, fen, holding);
         pos.ply = 1;
-        iteration_depth = iteration;
+        main_searcher.iteration_depth = iteration;
         classify_game_phase();
         tt_clear();
-        clear_ordering_tables();
-        follow_pv = 0;
-        search_stopped = 0;
-        nodes = qnodes = 0;
-        razor_material = 0;
+        clear_ordering_tables(main_searcher);
+        main_searcher.follow_pv = 0;
+        main_searcher.stopped = 0;
+        main_searcher.nodes = main_searcher.qnodes = 0;
+        main_searcher.stats.razor_material = 0;
         tt_probes = tt_stores = tt_hits = 0;
     }
 
@@ -122,9 +122,9 @@ TEST_F(SearchTest, FindsMatesAtSmallDepths) {
     for (const Case& c : cases) {
         start(c.variant, c.fen, c.holding, c.depth);
         const Position before = pos;
-        EXPECT_EQ(search(FULL_ALPHA, FULL_BETA, c.depth, 0), c.score) << c.name;
+        EXPECT_EQ(search(main_searcher, FULL_ALPHA, FULL_BETA, c.depth, 0), c.score) << c.name;
         EXPECT_TRUE(unchanged_since(before)) << c.name;
-        const Move best = pv_table[1][1];
+        const Move best = main_searcher.pv_table[1][1];
         std::istringstream allowed(c.first_moves);
         bool listed = false;
         for (std::string m; allowed >> m;) listed = listed || m == coord(best);
@@ -165,7 +165,7 @@ TEST_F(SearchTest, TerminalPositionsScoreByVariant) {
         start(c.variant, c.fen, "", 3);
         pos.ply = c.ply;
         pos.hash_history[pos.move_number + pos.ply - 1] = pos.hash;
-        EXPECT_EQ(search(FULL_ALPHA, FULL_BETA, 2, 0), c.score) << c.name;
+        EXPECT_EQ(search(main_searcher, FULL_ALPHA, FULL_BETA, 2, 0), c.score) << c.name;
         // The result is stored for the next visit (with the threat flag, since
         // there is no move, so a probe one ply shallower reads it).
         int32_t score = 0, best = 0, threat = 0;
@@ -179,17 +179,17 @@ TEST_F(SearchTest, TerminalPositionsScoreByVariant) {
 TEST_F(SearchTest, RepeatedPositionScoresZeroBeforeTheTable) {
     const char* queen_up = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     start(VARIANT_NORMAL, queen_up, "", 2);
-    EXPECT_GT(search(FULL_ALPHA, FULL_BETA, 2, 0), 500);
+    EXPECT_GT(search(main_searcher, FULL_ALPHA, FULL_BETA, 2, 0), 500);
 
     // Four plies of the tree that come back to the root position.
     start(VARIANT_NORMAL, queen_up, "", 2);
     for (const char* text : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
         const Move m = find_move(text);
         make_move(&m, 0);
-        record_move(m);
+        record_move(main_searcher, m);
     }
     tt_probes = 0;
-    EXPECT_EQ(search(FULL_ALPHA, FULL_BETA, 2, 0), 0);
+    EXPECT_EQ(search(main_searcher, FULL_ALPHA, FULL_BETA, 2, 0), 0);
     EXPECT_EQ(tt_probes, 0);
 }
 
@@ -210,8 +210,8 @@ TEST_F(SearchTest, ThreatFlagStoredForForcedAndThreatenedNodes) {
     for (const Case& c : cases) {
         start(VARIANT_NORMAL, c.fen, "", c.depth);
         game_phase = PHASE_MIDDLEGAME;  // the null move is off in the endgame
-        threat_extensions = 0;
-        search(FULL_ALPHA, FULL_BETA, c.depth, 0);
+        main_searcher.stats.threat_extensions = 0;
+        search(main_searcher, FULL_ALPHA, FULL_BETA, c.depth, 0);
         int32_t score = 0, best = 0, threat = -1;
         EXPECT_NE(tt_probe(0, &score, &best, &threat), TT_MISS) << c.name;
         EXPECT_EQ(threat, c.threat) << c.name;
@@ -230,10 +230,10 @@ TEST_F(SearchTest, FutilitySkipsQuietMovesButSearchesWinningCapture) {
         game_phase = PHASE_MIDDLEGAME;
         search_request.switches.futility = on;
         // The capture raises alpha without a cut, so the quiet moves follow it.
-        const int32_t score = search(-150, 500, 1, 0);
+        const int32_t score = search(main_searcher, -150, 500, 1, 0);
         EXPECT_GT(score, -150) << "futility " << on;
         EXPECT_LT(score, 500) << "futility " << on;
-        EXPECT_EQ(razor_material > 0, on == 1) << "futility " << on;
+        EXPECT_EQ(main_searcher.stats.razor_material > 0, on == 1) << "futility " << on;
     }
 }
 
@@ -247,18 +247,18 @@ TEST_F(SearchTest, StopPollUnwindsOnlyAfterTheFirstIteration) {
     for (const Case& c : cases) {
         start(VARIANT_NORMAL, fen, "", c.iteration);
         const Position before = pos;
-        nodes = c.first_nodes;
+        main_searcher.nodes = c.first_nodes;
         time_for_move = 0;  // already used up
-        const int32_t score = search(FULL_ALPHA, FULL_BETA, 5, 0);
-        EXPECT_EQ(search_stopped, c.stopped) << c.iteration;
+        const int32_t score = search(main_searcher, FULL_ALPHA, FULL_BETA, 5, 0);
+        EXPECT_EQ(main_searcher.stopped, c.stopped) << c.iteration;
         EXPECT_TRUE(unchanged_since(before)) << c.iteration;
         if (c.stopped) {
             EXPECT_EQ(score, 0) << c.iteration;
             // Capture searches under way finish their own node first.
-            EXPECT_GE(nodes, c.first_nodes ? 4096 : 0) << c.iteration;
-            EXPECT_LT(nodes, c.first_nodes ? 4096 + 64 : 1) << c.iteration;
+            EXPECT_GE(main_searcher.nodes, c.first_nodes ? 4096 : 0) << c.iteration;
+            EXPECT_LT(main_searcher.nodes, c.first_nodes ? 4096 + 64 : 1) << c.iteration;
         } else {
-            EXPECT_GT(nodes, 4096) << c.iteration;
+            EXPECT_GT(main_searcher.nodes, 4096) << c.iteration;
         }
     }
 }
@@ -277,9 +277,9 @@ TEST_F(SearchTest, PositionUnchangedAfterSearchInEveryVariant) {
         start(c.variant, c.fen, c.holding, 3);
         search_request.switches.drop_pruning = 1;
         const Position before = pos;
-        search(FULL_ALPHA, FULL_BETA, 3, 0);
+        search(main_searcher, FULL_ALPHA, FULL_BETA, 3, 0);
         EXPECT_TRUE(unchanged_since(before)) << c.fen;
-        EXPECT_GT(nodes, 0) << c.fen;
+        EXPECT_GT(main_searcher.nodes, 0) << c.fen;
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(SearchTest, NodesNearThePlyBoundAreScoredStatically) {
         pos.ply = c.root_ply;
         pos.hash_history[pos.move_number + pos.ply - 1] = pos.hash;
         const Position before = pos;
-        const int32_t score = search(FULL_ALPHA, FULL_BETA, c.depth, 0);
+        const int32_t score = search(main_searcher, FULL_ALPHA, FULL_BETA, c.depth, 0);
         EXPECT_GT(score, -MATE_BOUND) << c.name;
         EXPECT_LT(score, MATE_BOUND) << c.name;
         EXPECT_TRUE(unchanged_since(before)) << c.name;
@@ -372,8 +372,8 @@ TEST_P(SearchStop, WaitingInputAsTheHostReportsIt) {
     begin_search(SearchRequest{.go_fast = c.go_fast}, fake_host);
     fake_input_waiting = c.input_waiting;
     fake_polls = 0;
-    search(FULL_ALPHA, FULL_BETA, 3, 0);
-    EXPECT_EQ(search_stopped, c.stopped);
+    search(main_searcher, FULL_ALPHA, FULL_BETA, 3, 0);
+    EXPECT_EQ(main_searcher.stopped, c.stopped);
     EXPECT_GT(fake_polls, 0);
 }
 

@@ -78,7 +78,7 @@ TEST_P(ForcedMoveTest, IsPlayedAtOnceInSilence) {
     const SearchOutcome o = think(SearchRequest{.post_mode = 1}, fake_host);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(coord(o.move), c.move);
-    EXPECT_EQ(nodes, 0);
+    EXPECT_EQ(main_searcher.nodes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Think, ForcedMoveTest, ::testing::ValuesIn(forced_cases),
@@ -127,9 +127,9 @@ TEST_P(MateInOne, FoundAndRecordedAsTheResult) {
         EXPECT_EQ(rank_of[m.target], 8);
     }
     EXPECT_EQ(o.game_result, c.result);
-    EXPECT_EQ(root_score, MATE_SCORE - 2);
+    EXPECT_EQ(main_searcher.root_score, MATE_SCORE - 2);
     // Mate in one is certain from iteration 2; iteration 3 confirms and stops.
-    EXPECT_EQ(last_depth, 3);
+    EXPECT_EQ(main_searcher.last_depth, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, MateInOne, ::testing::ValuesIn(mate_cases),
@@ -142,7 +142,7 @@ TEST_F(ThinkTest, LongerMateIsAnnouncedNotRecorded) {
     testing::internal::CaptureStdout();
     const SearchOutcome o = think(SearchRequest{.xboard_mode = 1, .post_mode = 1}, fake_host);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(root_score, MATE_SCORE - 4);
+    EXPECT_EQ(main_searcher.root_score, MATE_SCORE - 4);
     EXPECT_EQ(o.game_result, RESULT_NONE);
     EXPECT_NE(out.find("tellics kibitz Mate in 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("tellics whisper d5 +9999.96 "), std::string::npos) << out;
@@ -185,8 +185,8 @@ TEST_F(ThinkTest, LosersRootWithoutAMoveIsWonByTheSideToMove) {
     for (const OverCase& c : cases) {
         setup_board(VARIANT_LOSERS, c.fen);
         begin_search(SearchRequest{}, fake_host);
-        iteration_depth = 1;
-        EXPECT_TRUE(same_move(search_root(-MATE_SCORE, MATE_SCORE, 1), zero_move)) << c.name;
+        main_searcher.iteration_depth = 1;
+        EXPECT_TRUE(same_move(search_root(main_searcher, -MATE_SCORE, MATE_SCORE, 1), zero_move)) << c.name;
         EXPECT_EQ(search_outcome.game_result, c.result) << c.name;
     }
 }
@@ -382,7 +382,7 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
         pn_allocate = std::calloc;
         EXPECT_NE(out.find("Not enough memory for the proof tree.\n"), std::string::npos) << out;
         EXPECT_NE(m.target, 0);
-        EXPECT_GE(last_depth, 1);
+        EXPECT_GE(main_searcher.last_depth, 1);
     }
 }
 
@@ -424,7 +424,7 @@ TEST_F(ThinkTest, LosersProofSearchLooksFirstThenAlphaBetaChooses) {
             EXPECT_EQ(coord(m), r.move) << r.name;
         }
         EXPECT_NE(m.target, 0) << r.name;
-        EXPECT_EQ(last_depth >= 2, r.deepened) << r.name << out;
+        EXPECT_EQ(main_searcher.last_depth >= 2, r.deepened) << r.name << out;
     }
 }
 

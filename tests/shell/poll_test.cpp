@@ -73,8 +73,8 @@ std::string run_in_child(const PollCase& c) {
         variant = c.variant;
         xboard_mode = c.xboard;
         pondering = c.pondering;
-        nodes = 777;
-        iteration_depth = 5;
+        main_searcher.nodes = 777;
+        main_searcher.iteration_depth = 5;
         search_start = read_wall_clock();
         const int32_t first = input_pending();
         const int32_t second = input_pending();
