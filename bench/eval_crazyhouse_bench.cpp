@@ -23,7 +23,7 @@ void BM_EvaluateCrazyhouseMiss(benchmark::State& state) {
         benchmark::DoNotOptimize(evaluate());
     }
     pos.hash = key;
-    state.counters["cache_hits"] = ecache_hits;
+    state.counters["cache_hits"] = ecache.hits;
     ecache_release();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/values.h"
 
 // Which static evaluation scores a position.
 enum Evaluator : int32_t {
@@ -42,6 +43,7 @@ struct VariantRules {
     bool captures_to_hand = false;     // the captured piece enters the capturer's own hand
     bool partner_board = false;        // a partner plays on a second board
     // How the engine plays it.
+    const int32_t* piece_values = piece_value_normal;
     Evaluator evaluator = EVALUATOR_NORMAL;
     CaptureOrder capture_order = CAPTURE_ORDER_NORMAL;
     Horizon horizon = HORIZON_CAPTURES;
@@ -71,6 +73,7 @@ inline constexpr VariantRules variant_rules[] = {
      .drops = true,
      .credits_captures = true,
      .captures_to_hand = true,
+     .piece_values = piece_value_crazyhouse,
      .evaluator = EVALUATOR_HOUSE,
      .capture_order = CAPTURE_ORDER_HOUSE,
      .horizon = HORIZON_CAPTURES,
@@ -86,6 +89,7 @@ inline constexpr VariantRules variant_rules[] = {
      .drops = true,
      .credits_captures = true,
      .partner_board = true,
+     .piece_values = piece_value_crazyhouse,
      .evaluator = EVALUATOR_HOUSE,
      .capture_order = CAPTURE_ORDER_HOUSE,
      .horizon = HORIZON_CAPTURES,
@@ -98,6 +102,7 @@ inline constexpr VariantRules variant_rules[] = {
     // VARIANT_NORMAL
     {.check_exists = true,
      .king_royal = true,
+     .piece_values = piece_value_normal,
      .evaluator = EVALUATOR_NORMAL,
      .capture_order = CAPTURE_ORDER_NORMAL,
      .horizon = HORIZON_CAPTURES,
@@ -114,6 +119,7 @@ inline constexpr VariantRules variant_rules[] = {
     {.captures_compulsory = true,
      .no_move_wins = true,
      .credits_captures = true,
+     .piece_values = piece_value_suicide,
      .evaluator = EVALUATOR_SUICIDE,
      .capture_order = CAPTURE_ORDER_SUICIDE,
      .horizon = HORIZON_STATIC,
@@ -133,6 +139,7 @@ inline constexpr VariantRules variant_rules[] = {
      .check_exists = true,
      .king_royal = true,
      .credits_captures = true,
+     .piece_values = piece_value_suicide,
      .evaluator = EVALUATOR_LOSERS,
      .capture_order = CAPTURE_ORDER_HOUSE,
      .horizon = HORIZON_COMPULSORY_CAPTURES,

@@ -100,18 +100,18 @@ struct PieceTerms {
 
 constexpr PieceTerms piece_terms[PC_EMPTY + 1] = {
     {0, nullptr, nullptr},                                     // frame
-    {ZH_PAWN, &zh_pst_pawn_white, &tropism_pawn_map},          // white pawn
-    {ZH_PAWN, &zh_pst_pawn_black, &tropism_pawn_map},          // black pawn
-    {ZH_KNIGHT, &zh_pst_knight_white, &tropism_knight_map},    // white knight
-    {ZH_KNIGHT, &zh_pst_knight_black, &tropism_knight_map},    // black knight
+    {ZH_PAWN, &zh_pst_pawn_white, &eval_params.tropism_pawn_map},          // white pawn
+    {ZH_PAWN, &zh_pst_pawn_black, &eval_params.tropism_pawn_map},          // black pawn
+    {ZH_KNIGHT, &zh_pst_knight_white, &eval_params.tropism_knight_map},    // white knight
+    {ZH_KNIGHT, &zh_pst_knight_black, &eval_params.tropism_knight_map},    // black knight
     {0, nullptr, nullptr},                                     // white king
     {0, nullptr, nullptr},                                     // black king
-    {ZH_ROOK, &zh_pst_rook_white, &tropism_rook_map},          // white rook
-    {ZH_ROOK, &zh_pst_rook_black, &tropism_rook_map},          // black rook
-    {ZH_QUEEN, &zh_pst_queen_white, &tropism_queen_map},       // white queen
-    {ZH_QUEEN, &zh_pst_queen_black, &tropism_queen_map},       // black queen
-    {ZH_BISHOP, &zh_pst_bishop, &tropism_bishop_map},          // white bishop
-    {ZH_BISHOP, &zh_pst_bishop, &tropism_bishop_map},          // black bishop
+    {ZH_ROOK, &zh_pst_rook_white, &eval_params.tropism_rook_map},          // white rook
+    {ZH_ROOK, &zh_pst_rook_black, &eval_params.tropism_rook_map},          // black rook
+    {ZH_QUEEN, &zh_pst_queen_white, &eval_params.tropism_queen_map},       // white queen
+    {ZH_QUEEN, &zh_pst_queen_black, &eval_params.tropism_queen_map},       // black queen
+    {ZH_BISHOP, &zh_pst_bishop, &eval_params.tropism_bishop_map},          // white bishop
+    {ZH_BISHOP, &zh_pst_bishop, &eval_params.tropism_bishop_map},          // black bishop
     {0, nullptr, nullptr},                                     // empty
 };
 
@@ -132,7 +132,7 @@ constexpr BlockedPawn blocked_pawns[4] = {
 // With little in hand a side cannot back up its pieces by drops, so their
 // placement and nearness to the enemy king count for less.
 int32_t hand_shift(int32_t held) {
-    if (!zh_hand_scaling) return 0;
+    if (!eval_params.zh_hand_scaling) return 0;
     if (held <= 200) return 2;
     if (held < 700) return 1;
     return 0;
@@ -190,7 +190,7 @@ int32_t structure_score() {
 int32_t king_safety_score(int32_t white_held, int32_t black_held) {
     const int32_t n_white = attacked_neighbours(pos.white_king, 0);
     const int32_t n_black = attacked_neighbours(pos.black_king, 1);
-    return king_danger[king_danger_row(white_held)][n_black] - king_danger[king_danger_row(black_held)][n_white];
+    return eval_params.king_danger[king_danger_row(white_held)][n_black] - eval_params.king_danger[king_danger_row(black_held)][n_white];
 }
 
 }  // namespace

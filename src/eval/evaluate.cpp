@@ -10,15 +10,12 @@
 
 int32_t game_phase = 0;
 
-ECacheEntry* ECache = nullptr;
-int32_t ecache_size = 0;
-int32_t ecache_probes = 0;
-int32_t ecache_hits = 0;
+EvalCache ecache = {};
 
 namespace {
 
 // The key is unsigned so that keys above 2^31 still land inside the table.
-ECacheEntry& ecache_slot() { return ECache[pos.hash % static_cast<uint32_t>(ecache_size)]; }
+ECacheEntry& ecache_slot() { return ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)]; }
 
 }  // namespace
 
@@ -28,22 +25,22 @@ bool ecache_allocate(int32_t entries) {
     if (entries <= 0) return false;
     // Zero-filled so that a run never depends on what memory held before;
     // nothing relies on an unwritten slot beyond that.
-    ECache = static_cast<ECacheEntry*>(std::calloc(static_cast<size_t>(entries), sizeof(ECacheEntry)));
-    if (!ECache) return false;
-    ecache_size = entries;
+    ecache.entries = static_cast<ECacheEntry*>(std::calloc(static_cast<size_t>(entries), sizeof(ECacheEntry)));
+    if (!ecache.entries) return false;
+    ecache.size = entries;
     return true;
 }
 
 void ecache_release() {
-    std::free(ECache);
-    ECache = nullptr;
+    std::free(ecache.entries);
+    ecache.entries = nullptr;
 }
 
 int32_t ecache_probe(int32_t* white_score) {
-    ++ecache_probes;
+    ++ecache.probes;
     const ECacheEntry& entry = ecache_slot();
     if (entry.key != pos.hash) return 0;
-    ++ecache_hits;
+    ++ecache.hits;
     *white_score = entry.score;
     return 1;
 }

@@ -31,18 +31,21 @@ struct ECacheEntry {
 
 static_assert(sizeof(ECacheEntry) == 8, "the cache is sized at 8 bytes an entry");
 
-// ecache_size entries, one per slot, slot = hash % ecache_size. Written by
-// ecache_allocate and ecache_release; the evaluators write single entries.
-// The configuration reader writes the size it asks for.
-extern ECacheEntry* ECache;
-extern int32_t ecache_size;
+struct EvalCache {
+    // size entries, one per slot, slot = hash % size. Written by
+    // ecache_allocate and ecache_release; the evaluators write single
+    // entries. The configuration reader writes the size it asks for.
+    ECacheEntry* entries;
+    int32_t size;
+    // One probe per evaluation, one hit per probe that found its key.
+    // Written by ecache_probe; the think routine resets them.
+    int32_t probes;
+    int32_t hits;
+};
 
-// One probe per evaluation, one hit per probe that found its key. Written by
-// ecache_probe; the think routine resets them.
-extern int32_t ecache_probes;
-extern int32_t ecache_hits;
+extern EvalCache ecache;
 
-// Allocates `entries` zero-filled entries and sets ecache_size to match;
+// Allocates `entries` zero-filled entries and sets the cache size to match;
 // false when memory is short (nothing is allocated then).
 bool ecache_allocate(int32_t entries);
 void ecache_release();

@@ -48,30 +48,34 @@ inline constexpr KingDangerTable king_danger_default = {{
     {-20, 85, 125, 175, 310, 450, 750, 850, 950},
 }};
 
-// Evaluation switches. Written by the configuration reader; read by the
-// evaluators and build_tropism_maps.
-extern float eval_scale;         // factor on the configured tables
-extern int32_t zh_hand_scaling;  // crazyhouse hand values follow the material
-// 1 when "vadur.rc" was opened; only then are the evaluation tables scaled.
-extern int32_t config_read;
+struct EvalParams {
+    // Evaluation switches. Written by the configuration reader; read by the
+    // evaluators and build_tropism_maps.
+    float scale;              // factor on the configured tables
+    int32_t zh_hand_scaling;  // crazyhouse hand values follow the material
+    // 1 when "vadur.rc" was opened; only then are the evaluation tables scaled.
+    int32_t config_read;
 
-// The tables in force. Written by the configuration reader (file values,
-// then build_tropism_maps scales them); read by the evaluators.
-extern TropismTable tropism_pawn;
-extern TropismTable tropism_bishop;
-extern TropismTable tropism_knight;
-extern TropismTable tropism_rook;
-extern TropismTable tropism_queen;
-extern KingDangerTable king_danger;
+    // The tables in force. Written by the configuration reader (file values,
+    // then build_tropism_maps scales them); read by the evaluators.
+    TropismTable tropism_pawn;
+    TropismTable tropism_bishop;
+    TropismTable tropism_knight;
+    TropismTable tropism_rook;
+    TropismTable tropism_queen;
+    KingDangerTable king_danger;
 
-// Low byte of the matching table at the king distance of the two squares.
-// Written by build_tropism_maps; they start out derived from the built-in
-// tables so that nothing ever reads an empty map.
-extern TropismMap tropism_pawn_map;
-extern TropismMap tropism_bishop_map;
-extern TropismMap tropism_knight_map;
-extern TropismMap tropism_rook_map;
-extern TropismMap tropism_queen_map;
+    // Low byte of the matching table at the king distance of the two
+    // squares. Written by build_tropism_maps; they start out derived from the
+    // built-in tables so that nothing ever reads an empty map.
+    TropismMap tropism_pawn_map;
+    TropismMap tropism_bishop_map;
+    TropismMap tropism_knight_map;
+    TropismMap tropism_rook_map;
+    TropismMap tropism_queen_map;
+};
+
+extern EvalParams eval_params;
 
 // Rank seen from Black's side: r -> 9 - r on the board, 0 off it.
 inline constexpr std::array<int32_t, 10> rank_flip = {0, 8, 7, 6, 5, 4, 3, 2, 1, 0};

@@ -632,7 +632,7 @@ namespace {
 // The memory budget less what start-up allocated, counted as its report
 // counts it.
 int64_t pool_budget_bytes() {
-    const int64_t tables = int64_t{tt_size} * 60 + int64_t{ecache_size} * 8;
+    const int64_t tables = int64_t{tt.size} * 60 + int64_t{ecache.size} * 8;
     return int64_t{memory_budget_mb} * 1048576 - tables;
 }
 

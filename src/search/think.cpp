@@ -76,8 +76,8 @@ bool alpha_beta_takes_over(Searcher& s) {
 void reset_think_counters(Searcher& s) {
     s.nodes = s.qnodes = 0;
     pos.ply = 0;
-    ecache_probes = ecache_hits = 0;
-    tt_probes = tt_hits = tt_stores = 0;
+    ecache.probes = ecache.hits = 0;
+    tt.probes = tt.hits = tt.stores = 0;
     s.stats.null_cuts = s.stats.null_tries = s.stats.threat_extensions = 0;
     s.stats.delta_tries = s.stats.delta_cuts = 0;
     s.stats.fail_highs = s.stats.first_move_fail_highs = 0;

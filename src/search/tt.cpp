@@ -7,46 +7,40 @@
 #include "board/position.h"
 #include "search/request.h"
 
-int32_t tt_size = 0;
-TTEntry* tt_depth_preferred = nullptr;
-TTEntry* tt_always_replace = nullptr;
-QHashEntry* quiescenthash = nullptr;
-int32_t tt_stores = 0;
-int32_t tt_probes = 0;
-int32_t tt_hits = 0;
+TranspositionTables tt = {};
 
 bool tt_allocate(int32_t entries) {
     tt_release();
     const size_t n = static_cast<size_t>(entries);
-    tt_depth_preferred = static_cast<TTEntry*>(std::calloc(n, sizeof(TTEntry)));
-    tt_always_replace = static_cast<TTEntry*>(std::calloc(n, sizeof(TTEntry)));
-    quiescenthash = static_cast<QHashEntry*>(std::calloc(n, sizeof(QHashEntry)));
-    if (!tt_depth_preferred || !tt_always_replace || !quiescenthash) {
+    tt.depth_preferred = static_cast<TTEntry*>(std::calloc(n, sizeof(TTEntry)));
+    tt.always_replace = static_cast<TTEntry*>(std::calloc(n, sizeof(TTEntry)));
+    tt.quiescent = static_cast<QHashEntry*>(std::calloc(n, sizeof(QHashEntry)));
+    if (!tt.depth_preferred || !tt.always_replace || !tt.quiescent) {
         tt_release();
         return false;
     }
-    tt_size = entries;
+    tt.size = entries;
     return true;
 }
 
 void tt_release() {
-    std::free(tt_depth_preferred);
-    std::free(tt_always_replace);
-    std::free(quiescenthash);
-    tt_depth_preferred = tt_always_replace = nullptr;
-    quiescenthash = nullptr;
-    tt_size = 0;
+    std::free(tt.depth_preferred);
+    std::free(tt.always_replace);
+    std::free(tt.quiescent);
+    tt.depth_preferred = tt.always_replace = nullptr;
+    tt.quiescent = nullptr;
+    tt.size = 0;
 }
 
 void tt_clear_depth_preferred() {
-    if (tt_size <= 0) return;
-    std::memset(tt_depth_preferred, 0, static_cast<size_t>(tt_size) * sizeof(TTEntry));
+    if (tt.size <= 0) return;
+    std::memset(tt.depth_preferred, 0, static_cast<size_t>(tt.size) * sizeof(TTEntry));
 }
 
 void tt_clear() {
-    if (tt_size <= 0) return;
+    if (tt.size <= 0) return;
     tt_clear_depth_preferred();
-    std::memset(tt_always_replace, 0, static_cast<size_t>(tt_size) * sizeof(TTEntry));
+    std::memset(tt.always_replace, 0, static_cast<size_t>(tt.size) * sizeof(TTEntry));
 }
 
 namespace {
@@ -56,7 +50,7 @@ constexpr uint32_t THREAT_BIT = 2;
 constexpr int TT_BOUND_SHIFT = 2;
 constexpr int QHASH_BOUND_SHIFT = 1;
 
-inline uint32_t slot_of_position() { return pos.hash % static_cast<uint32_t>(tt_size); }
+inline uint32_t slot_of_position() { return pos.hash % static_cast<uint32_t>(tt.size); }
 
 inline uint32_t side_bit() { return pos.white_to_move ? 0u : SIDE_BIT; }
 
@@ -96,12 +90,12 @@ inline int8_t depth_field(int32_t depth) {
 }  // namespace
 
 void tt_store(int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t threat, int32_t depth) {
-    ++tt_stores;
+    ++tt.stores;
     const uint32_t slot = slot_of_position();
     const int8_t d = depth_field(depth);
     // Background searches must not push the current think's results out.
-    TTEntry& e = (tt_depth_preferred[slot].depth > d || search_request.pondering) ? tt_always_replace[slot]
-                                                                     : tt_depth_preferred[slot];
+    TTEntry& e = (tt.depth_preferred[slot].depth > d || search_request.pondering) ? tt.always_replace[slot]
+                                                                     : tt.depth_preferred[slot];
     e.flags = side_bit() | (threat ? THREAT_BIT : 0u) |
               (static_cast<uint32_t>(bound_of(score, alpha, beta)) << TT_BOUND_SHIFT);
     e.score = score_to_table(score);
@@ -112,14 +106,14 @@ void tt_store(int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t 
 }
 
 int32_t tt_probe(int32_t depth, int32_t* score, int32_t* best, int32_t* threat) {
-    ++tt_probes;
+    ++tt.probes;
     const uint32_t slot = slot_of_position();
-    const TTEntry* e = &tt_depth_preferred[slot];
+    const TTEntry* e = &tt.depth_preferred[slot];
     if (!matches(e->key, e->hold_key, e->flags)) {
-        e = &tt_always_replace[slot];
+        e = &tt.always_replace[slot];
         if (!matches(e->key, e->hold_key, e->flags)) return TT_MISS;
     }
-    ++tt_hits;
+    ++tt.hits;
     *best = e->best;
     const int32_t entry_threat = (e->flags & THREAT_BIT) ? 1 : 0;
     *threat = entry_threat;
@@ -129,8 +123,8 @@ int32_t tt_probe(int32_t depth, int32_t* score, int32_t* best, int32_t* threat) 
 }
 
 void qhash_store(int32_t score, int32_t alpha, int32_t beta, int32_t best) {
-    ++tt_stores;
-    QHashEntry& e = quiescenthash[slot_of_position()];
+    ++tt.stores;
+    QHashEntry& e = tt.quiescent[slot_of_position()];
     e.flags = side_bit() | (static_cast<uint32_t>(bound_of(score, alpha, beta)) << QHASH_BOUND_SHIFT);
     e.score = score_to_table(score);
     e.key = pos.hash;
@@ -139,18 +133,18 @@ void qhash_store(int32_t score, int32_t alpha, int32_t beta, int32_t best) {
 }
 
 int32_t qhash_probe(int32_t* score, int32_t* best) {
-    ++tt_probes;
-    const QHashEntry& e = quiescenthash[slot_of_position()];
+    ++tt.probes;
+    const QHashEntry& e = tt.quiescent[slot_of_position()];
     if (!matches(e.key, e.hold_key, e.flags)) return TT_MISS;
-    ++tt_hits;
+    ++tt.hits;
     *best = e.best;
     *score = score_from_table(e.score);
     return static_cast<int32_t>((e.flags >> QHASH_BOUND_SHIFT) & 3u);
 }
 
 void tt_store_learned(const LearnedPosition& p) {
-    if (!tt_always_replace || tt_size <= 0) return;
-    TTEntry& e = tt_always_replace[p.hash % static_cast<uint32_t>(tt_size)];
+    if (!tt.always_replace || tt.size <= 0) return;
+    TTEntry& e = tt.always_replace[p.hash % static_cast<uint32_t>(tt.size)];
     e.depth = p.depth;
     e.best = p.best;
     e.flags = (static_cast<uint32_t>(TT_EXACT) << 2) | p.black;

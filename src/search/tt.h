@@ -41,18 +41,22 @@ struct QHashEntry {
 static_assert(sizeof(TTEntry) == 20, "stored layout is 20 bytes an entry");
 static_assert(sizeof(QHashEntry) == 20, "stored layout is 20 bytes an entry");
 
-// Entries per table. Written once by the configuration reader.
-extern int32_t tt_size;
+struct TranspositionTables {
+    // Entries per table. Written by the configuration reader, then by the
+    // allocation.
+    int32_t size;
+    // Allocated once at start-up, released at the end of the run.
+    TTEntry* depth_preferred;
+    TTEntry* always_replace;
+    QHashEntry* quiescent;
+    // Statistics of all three; the think routine resets them.
+    int32_t stores;
+    int32_t probes;
+    int32_t hits;
+};
 
-// Allocated once at start-up, released at the end of the run.
-extern TTEntry* tt_depth_preferred;
-extern TTEntry* tt_always_replace;
-extern QHashEntry* quiescenthash;
-
-// Shared statistics of all three tables; the think routine resets them.
-extern int32_t tt_stores;
-extern int32_t tt_probes;
-extern int32_t tt_hits;
+// Shared by every search.
+extern TranspositionTables tt;
 
 // Allocates the three tables zero-filled; false when memory is short.
 bool tt_allocate(int32_t entries);

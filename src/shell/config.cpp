@@ -71,64 +71,64 @@ void read_row(std::FILE* file, int32_t* entries, int count) {
 }
 
 void use_built_in_values() {
-    ecache_size = DEFAULT_ECACHE_SIZE;
+    ecache.size = DEFAULT_ECACHE_SIZE;
     proof_node_limit = DEFAULT_PROOF_NODES;
-    tt_size = DEFAULT_TT_SIZE;
-    zh_hand_scaling = 1;
-    eval_scale = 1.0f;
+    tt.size = DEFAULT_TT_SIZE;
+    eval_params.zh_hand_scaling = 1;
+    eval_params.scale = 1.0f;
     drop_reduction_enabled = 1;
     drop_pruning_enabled = 0;
     futility_enabled = 1;
-    config_read = 0;
+    eval_params.config_read = 0;
 }
 
 void read_values(std::FILE* file) {
-    config_read = 1;
+    eval_params.config_read = 1;
     // With a file present the single values have no defaults.
-    tt_size = ecache_size = proof_node_limit = 0;
-    eval_scale = 0.0f;
-    zh_hand_scaling = drop_reduction_enabled = drop_pruning_enabled = 0;
+    tt.size = ecache.size = proof_node_limit = 0;
+    eval_params.scale = 0.0f;
+    eval_params.zh_hand_scaling = drop_reduction_enabled = drop_pruning_enabled = 0;
     book_learning_enabled = futility_enabled = 0;
     value_line[0] = '\0';
 
-    read_int_value(file, &tt_size);
-    read_int_value(file, &ecache_size);
+    read_int_value(file, &tt.size);
+    read_int_value(file, &ecache.size);
     read_int_value(file, &proof_node_limit);
-    read_float_value(file, &eval_scale);
-    read_int_value(file, &zh_hand_scaling);
+    read_float_value(file, &eval_params.scale);
+    read_int_value(file, &eval_params.zh_hand_scaling);
     read_int_value(file, &drop_reduction_enabled);
     read_int_value(file, &drop_pruning_enabled);
     read_int_value(file, &book_learning_enabled);
     read_int_value(file, &futility_enabled);
-    for (TropismTable* table : {&tropism_pawn, &tropism_bishop, &tropism_knight, &tropism_rook, &tropism_queen})
+    for (TropismTable* table : {&eval_params.tropism_pawn, &eval_params.tropism_bishop, &eval_params.tropism_knight, &eval_params.tropism_rook, &eval_params.tropism_queen})
         read_row(file, &(*table)[1], 7);
-    for (auto& row : king_danger) read_row(file, row.data(), KING_DANGER_COLUMNS);
+    for (auto& row : eval_params.king_danger) read_row(file, row.data(), KING_DANGER_COLUMNS);
 }
 
 // An empty or negative table would leave no slot for any key: such a size
 // (an unreadable or mistyped line) falls back to the built-in one.
 void repair_sizes() {
-    if (tt_size <= 0) tt_size = DEFAULT_TT_SIZE;
-    if (ecache_size <= 0) ecache_size = DEFAULT_ECACHE_SIZE;
+    if (tt.size <= 0) tt.size = DEFAULT_TT_SIZE;
+    if (ecache.size <= 0) ecache.size = DEFAULT_ECACHE_SIZE;
 }
 
 void allocate_tables() {
-    const int32_t entries = tt_size;
+    const int32_t entries = tt.size;
     if (!tt_allocate(entries)) {
         std::printf("Not enough memory for 3*%d hash entries.\n", entries);
         std::exit(1);
     }
-    std::printf("Allocated 2*%d hash entries, totalling %lu bytes.\n", tt_size,
-                static_cast<unsigned long>(tt_size) * 40UL);
-    std::printf("Allocated %d quiescenthash entries, totalling %lu bytes.\n", tt_size,
-                static_cast<unsigned long>(tt_size) * 20UL);
-    const int32_t cache_entries = ecache_size;
+    std::printf("Allocated 2*%d hash entries, totalling %lu bytes.\n", tt.size,
+                static_cast<unsigned long>(tt.size) * 40UL);
+    std::printf("Allocated %d quiescenthash entries, totalling %lu bytes.\n", tt.size,
+                static_cast<unsigned long>(tt.size) * 20UL);
+    const int32_t cache_entries = ecache.size;
     if (!ecache_allocate(cache_entries)) {
         std::printf("Not enough memory for %d eval cache entries.\n", cache_entries);
         std::exit(1);
     }
     std::printf("Allocated %lu eval cache entries, totalling %lu bytes.\n",
-                static_cast<unsigned long>(ecache_size), static_cast<unsigned long>(ecache_size) * 8UL);
+                static_cast<unsigned long>(ecache.size), static_cast<unsigned long>(ecache.size) * 8UL);
 }
 
 }  // namespace

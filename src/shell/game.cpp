@@ -172,10 +172,10 @@ void print_search_counters() {
     const double qshare = c.nodes == 0 ? 0.0 : percent(static_cast<double>(c.qnodes), static_cast<double>(c.nodes));
     std::printf("\nNodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(c.nodes), qshare);
     print_nps_line();
-    std::printf("ECacheProbes : %ld   ECacheHits : %ld   HitRate : %f%%\n", static_cast<long>(ecache_probes),
-                static_cast<long>(ecache_hits), percent(ecache_hits, ecache_probes + 1.0));
-    std::printf("TTStores : %ld TTProbes : %ld   TTHits : %ld   HitRate : %f%%\n", static_cast<long>(tt_stores),
-                static_cast<long>(tt_probes), static_cast<long>(tt_hits), percent(tt_hits, tt_probes + 1.0));
+    std::printf("ECacheProbes : %ld   ECacheHits : %ld   HitRate : %f%%\n", static_cast<long>(ecache.probes),
+                static_cast<long>(ecache.hits), percent(ecache.hits, ecache.probes + 1.0));
+    std::printf("TTStores : %ld TTProbes : %ld   TTHits : %ld   HitRate : %f%%\n", static_cast<long>(tt.stores),
+                static_cast<long>(tt.probes), static_cast<long>(tt.hits), percent(tt.hits, tt.probes + 1.0));
     std::printf("NTries : %d  NCuts : %d  CutRate : %f%%  TExt: %d\n", c.stats.null_tries, c.stats.null_cuts,
                 percent(c.stats.null_cuts, c.stats.null_tries + 1.0), c.stats.threat_extensions);
     std::printf("DeltaTries : %d  DeltaCuts : %d  CutRate : %f%%\n", c.stats.delta_tries, c.stats.delta_cuts,

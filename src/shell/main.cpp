@@ -30,8 +30,8 @@ void set_defaults() {
     std::memset(game_moves, 0, sizeof game_moves);
     std::memset(game_undo, 0, sizeof game_undo);
     pos.hold_hash = HOLD_HASH_BASE;
-    ecache_probes = ecache_hits = 0;
-    tt_probes = tt_hits = tt_stores = 0;
+    ecache.probes = ecache.hits = 0;
+    tt.probes = tt.hits = tt.stores = 0;
     book_learn_hash = 0;
     pos.ply = 0;
     reset_clock_settings();

@@ -63,7 +63,7 @@ protected:
         learn_store(score, best, depth);
         ::testing::internal::GetCapturedStdout();
     }
-    const TTEntry& slot_of_position() const { return tt_always_replace[pos.hash % static_cast<uint32_t>(tt_size)]; }
+    const TTEntry& slot_of_position() const { return tt.always_replace[pos.hash % static_cast<uint32_t>(tt.size)]; }
 };
 
 TEST_F(Learn, MissingFilesAreCreatedWithMessages) {
@@ -203,7 +203,7 @@ TEST_F(Learn, LoadWritesExactEntriesWithSignExtendedDepth) {
         pos.hold_hash = 0x1234u;
         store(-321, 7, c.depth);
         tt_clear();
-        tt_always_replace[pos.hash % static_cast<uint32_t>(tt_size)] = TTEntry{99, 99, 0xFFu, 1, 2, 3};
+        tt.always_replace[pos.hash % static_cast<uint32_t>(tt.size)] = TTEntry{99, 99, 0xFFu, 1, 2, 3};
         learn_load(tt_store_learned);
         const TTEntry& e = slot_of_position();
         EXPECT_EQ(c.loaded, e.depth) << c.depth;
@@ -287,7 +287,7 @@ TEST_F(Learn, ZeroBlockIsNotLoaded) {
     dir.write("standard.lrn", header(2, 2) + std::string(2 * LEARN_RECORD_SIZE, '\0'));
     open_quietly();
     learn_load(tt_store_learned);
-    const TTEntry& zero_slot = tt_always_replace[0];
+    const TTEntry& zero_slot = tt.always_replace[0];
     EXPECT_EQ(0u, zero_slot.flags);
     EXPECT_EQ(0, zero_slot.depth);
 }

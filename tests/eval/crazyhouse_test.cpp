@@ -22,11 +22,11 @@ class CrazyhouseEval : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ecache_allocate(CACHE_ENTRIES));
-        zh_hand_scaling = 1;
+        eval_params.zh_hand_scaling = 1;
     }
     void TearDown() override {
         ecache_release();
-        zh_hand_scaling = 1;
+        eval_params.zh_hand_scaling = 1;
     }
 };
 
@@ -99,7 +99,7 @@ class CrazyhouseTerms : public CrazyhouseEval, public ::testing::WithParamInterf
 
 TEST_P(CrazyhouseTerms, ScoresAsHandChecked) {
     const TermCase& c = GetParam();
-    zh_hand_scaling = c.hand_scaling;
+    eval_params.zh_hand_scaling = c.hand_scaling;
     put(VARIANT_CRAZYHOUSE, c.fen, c.white_hand, c.black_hand);
     EXPECT_EQ(white_view(evaluate_afresh()), c.white_score);
 }
@@ -129,13 +129,13 @@ TEST_F(CrazyhouseEval, WalkReachesPiecesBeyondACaptureHole) {
 TEST_F(CrazyhouseEval, CacheHitAddsTheCurrentHandToTheStoredBoardScore) {
     put(VARIANT_CRAZYHOUSE, ROOK_ON_7TH, 0, 0);
     ASSERT_EQ(evaluate_afresh(), 271);
-    const int32_t probes = ecache_probes, hits = ecache_hits;
+    const int32_t probes = ecache.probes, hits = ecache.hits;
     // Same board, new holdings: the shift and king-danger part stays the one
     // stored for empty hands; only the hand material is current.
     pos.hand_material[0] = 700;
     EXPECT_EQ(evaluate(), 271 + 700);
-    EXPECT_EQ(ecache_probes, probes + 1);
-    EXPECT_EQ(ecache_hits, hits + 1);
+    EXPECT_EQ(ecache.probes, probes + 1);
+    EXPECT_EQ(ecache.hits, hits + 1);
     pos.white_to_move = 0;
     EXPECT_EQ(evaluate(), -(271 + 700));
 }
@@ -143,14 +143,14 @@ TEST_F(CrazyhouseEval, CacheHitAddsTheCurrentHandToTheStoredBoardScore) {
 TEST_F(CrazyhouseEval, CacheStoresTheScoreWithoutHandMaterial) {
     put(VARIANT_CRAZYHOUSE, ROOK_ON_7TH, 700, 0);
     EXPECT_EQ(evaluate_afresh(), 1077);
-    const ECacheEntry& e = ECache[pos.hash % static_cast<uint32_t>(ecache_size)];
+    const ECacheEntry& e = ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)];
     EXPECT_EQ(e.key, pos.hash);
     EXPECT_EQ(e.score, 1077 - 700);
 }
 
 TEST_F(CrazyhouseEval, CollidingKeyGetsTheStoredScorePlusHands) {
     put(VARIANT_CRAZYHOUSE, ROOK_ON_7TH, 300, -100);
-    ECache[pos.hash % static_cast<uint32_t>(ecache_size)] = {pos.hash, 1234};
+    ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)] = {pos.hash, 1234};
     EXPECT_EQ(evaluate(), 1234 + 300 - 100);
     pos.white_to_move = 0;
     EXPECT_EQ(evaluate(), -(1234 + 300 - 100));
@@ -244,7 +244,7 @@ TEST_F(CrazyhouseEval, ExtremeKingDangerTablesArePinned) {
             ScopedChdir in(dir.path());
             load_configuration();
         }
-        for (const auto& row : king_danger)
+        for (const auto& row : eval_params.king_danger)
             for (int32_t v : row) ASSERT_LE(v < 0 ? -v : v, KING_DANGER_LIMIT) << r.scale << " " << r.entry;
         // Three squares by Black's king attacked, none by White's: the two
         // entries taken are of opposite signs.

@@ -64,12 +64,12 @@ TEST(EvaluateDispatch, SecondEvaluationIsACacheHitWithTheSameScore) {
         // A fresh cache each time: entries outlive a change of variant.
         ASSERT_TRUE(ecache_allocate(4096));
         setup_board(v, "r1bqkbnr/pppp1ppp/2n5/4p3/3PP3/5N2/PPP2PPP/RNBQKB1R b KQkq - 0 3");
-        ecache_probes = ecache_hits = 0;
+        ecache.probes = ecache.hits = 0;
         const int32_t first = evaluate();
         const int32_t second = evaluate();
         EXPECT_EQ(first, second) << v;
-        EXPECT_EQ(ecache_probes, 2) << v;
-        EXPECT_EQ(ecache_hits, 1) << v;
+        EXPECT_EQ(ecache.probes, 2) << v;
+        EXPECT_EQ(ecache.hits, 1) << v;
     }
     ecache_release();
 }

@@ -159,20 +159,20 @@ INSTANTIATE_TEST_SUITE_P(Endings, PawnlessDraws, ::testing::ValuesIn(draw_cases)
 TEST_F(NormalEval, CacheIsProbedFirstAndStoresWhiteView) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/P7/4K3 b - - 0 1");
     game_phase = PHASE_ENDGAME;
-    ecache_probes = ecache_hits = 0;
+    ecache.probes = ecache.hits = 0;
     EXPECT_EQ(evaluate(), -99);
-    const ECacheEntry& slot = ECache[pos.hash % CACHE_SLOTS];
+    const ECacheEntry& slot = ecache.entries[pos.hash % CACHE_SLOTS];
     EXPECT_EQ(slot.key, pos.hash);
     EXPECT_EQ(slot.score, 99);
 
     // Whatever the slot holds under this key is the answer, in every phase.
-    ECache[pos.hash % CACHE_SLOTS].score = 1234;
+    ecache.entries[pos.hash % CACHE_SLOTS].score = 1234;
     game_phase = PHASE_OPENING;
     EXPECT_EQ(evaluate(), -1234);
     pos.white_to_move = 1;
     EXPECT_EQ(evaluate(), 1234);
-    EXPECT_EQ(ecache_probes, 3);
-    EXPECT_EQ(ecache_hits, 2);
+    EXPECT_EQ(ecache.probes, 3);
+    EXPECT_EQ(ecache.hits, 2);
 }
 
 // A capture inside the search leaves a hole in the piece list; the pieces in

@@ -70,12 +70,12 @@ TEST_F(SuicideEval, WalkReachesPiecesBeyondACaptureHole) {
 TEST_F(SuicideEval, CachedScoreIsReturnedForTheSideToMove) {
     setup_board(VARIANT_SUICIDE, "8/8/8/8/3K4/8/8/8 w - -");
     ASSERT_EQ(evaluate_afresh(), 1015);
-    const int32_t hits = ecache_hits;
+    const int32_t hits = ecache.hits;
     pos.white_to_move = 0;
     EXPECT_EQ(evaluate(), -1015);
-    EXPECT_EQ(ecache_hits, hits + 1);
+    EXPECT_EQ(ecache.hits, hits + 1);
     // Nothing beyond the key is compared: a colliding position gets what is stored.
-    ECache[pos.hash % static_cast<uint32_t>(ecache_size)] = {pos.hash, 777};
+    ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)] = {pos.hash, 777};
     EXPECT_EQ(evaluate(), -777);
 }
 

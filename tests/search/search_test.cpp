@@ -61,7 +61,7 @@ protected:
         main_searcher.stopped = 0;
         main_searcher.nodes = main_searcher.qnodes = 0;
         main_searcher.stats.razor_material = 0;
-        tt_probes = tt_stores = tt_hits = 0;
+        tt.probes = tt.stores = tt.hits = 0;
     }
 
     static std::string coord(const Move& m) {
@@ -188,9 +188,9 @@ TEST_F(SearchTest, RepeatedPositionScoresZeroBeforeTheTable) {
         make_move(&m, 0);
         record_move(main_searcher, m);
     }
-    tt_probes = 0;
+    tt.probes = 0;
     EXPECT_EQ(search(main_searcher, FULL_ALPHA, FULL_BETA, 2, 0), 0);
-    EXPECT_EQ(tt_probes, 0);
+    EXPECT_EQ(tt.probes, 0);
 }
 
 TEST_F(SearchTest, ThreatFlagStoredForForcedAndThreatenedNodes) {

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tt_allocate(SLOTS));
         search_request.pondering = 0;
-        tt_stores = tt_probes = tt_hits = 0;
+        tt.stores = tt.probes = tt.hits = 0;
     }
     void TearDown() override {
         tt_release();
@@ -102,9 +102,9 @@ TEST_F(TTTest, MissLeavesOutputsAndCountsProbesOnly) {
         EXPECT_EQ(p.best, NONE);
         EXPECT_EQ(p.threat, NONE);
     }
-    EXPECT_EQ(tt_stores, 1);
-    EXPECT_EQ(tt_probes, 4);
-    EXPECT_EQ(tt_hits, 0);
+    EXPECT_EQ(tt.stores, 1);
+    EXPECT_EQ(tt.probes, 4);
+    EXPECT_EQ(tt.hits, 0);
 }
 
 TEST_F(TTTest, ReplacementPrefersDepthUnlessPondering) {
@@ -135,8 +135,8 @@ TEST_F(TTTest, ReplacementPrefersDepthUnlessPondering) {
         tt_store(10, 0, 100, 1, 0, c.first_depth);
         at(c.second);
         tt_store(20, 0, 100, 2, 0, c.second_depth);
-        EXPECT_EQ(tt_depth_preferred[slot].depth, c.dp_depth) << c.name;
-        EXPECT_EQ(tt_always_replace[slot].depth, c.ar_depth) << c.name;
+        EXPECT_EQ(tt.depth_preferred[slot].depth, c.dp_depth) << c.name;
+        EXPECT_EQ(tt.always_replace[slot].depth, c.ar_depth) << c.name;
         at(A);
         const Probe pa = probe(0);
         EXPECT_EQ(pa.result == TT_MISS ? -1 : pa.best, c.probe_a) << c.name;
@@ -160,14 +160,14 @@ TEST_F(TTTest, MateScoresStoredAsDistanceFromNode) {
     for (const Case& c : cases) {
         at(A, c.store_ply);
         tt_store(c.score, -MATE_SCORE, MATE_SCORE, 0, 0, 3);
-        EXPECT_EQ(tt_depth_preferred[slot].score, c.stored) << c.score;
+        EXPECT_EQ(tt.depth_preferred[slot].score, c.stored) << c.score;
         at(A, c.read_ply);
         EXPECT_EQ(probe(3).score, c.read) << c.score;
 
-        quiescenthash[slot] = QHashEntry{};
+        tt.quiescent[slot] = QHashEntry{};
         at(A, c.store_ply);
         qhash_store(c.score, -MATE_SCORE, MATE_SCORE, 0);
-        EXPECT_EQ(quiescenthash[slot].score, c.stored) << c.score;
+        EXPECT_EQ(tt.quiescent[slot].score, c.stored) << c.score;
         at(A, c.read_ply);
         int32_t score = NONE, best = NONE;
         qhash_probe(&score, &best);
@@ -179,18 +179,18 @@ TEST_F(TTTest, FieldsKeepTheirLowBitsAndDepthIsClamped) {
     const uint32_t slot = A.hash % SLOTS;
     at(A);
     tt_store(5, 0, 10, 300, 1, 3);
-    EXPECT_EQ(tt_depth_preferred[slot].best, 44);
+    EXPECT_EQ(tt.depth_preferred[slot].best, 44);
     // Black to move, threat, exact: bits 0, 1 and 3 << 2.
     at({A.hash, A.hold, 0});
     tt_store(5, 0, 10, 1, 1, 3);
-    EXPECT_EQ(tt_depth_preferred[slot].flags, 1u | 2u | (3u << 2));
+    EXPECT_EQ(tt.depth_preferred[slot].flags, 1u | 2u | (3u << 2));
 
     // A remaining depth beyond 8 bits keeps the deepest depth that fits, so
     // the entry still serves every probe it can answer honestly.
     tt_clear();
     at(A);
     tt_store(77, 0, 100, 9, 0, 200);
-    EXPECT_EQ(tt_depth_preferred[slot].depth, 127);
+    EXPECT_EQ(tt.depth_preferred[slot].depth, 127);
     EXPECT_EQ(probe(127).score, 77);
     EXPECT_EQ(probe(128).result, TT_SHALLOW);
     // ...and is not replaced by an ordinary deep result of another position.
@@ -208,7 +208,7 @@ TEST_F(TTTest, CaptureTableBoundsAndMatching) {
     for (const Case& c : cases) {
         at(A);
         qhash_store(c.score, c.alpha, c.beta, 255);
-        EXPECT_EQ(quiescenthash[slot].flags, static_cast<uint32_t>(c.bound) << 1);
+        EXPECT_EQ(tt.quiescent[slot].flags, static_cast<uint32_t>(c.bound) << 1);
         int32_t score = NONE, best = NONE;
         EXPECT_EQ(qhash_probe(&score, &best), c.bound);
         EXPECT_EQ(score, c.score);

@@ -26,8 +26,8 @@ struct Singles {
 };
 
 Singles singles() {
-    return {tt_size, ecache_size, proof_node_limit, eval_scale, zh_hand_scaling, drop_reduction_enabled,
-            drop_pruning_enabled, book_learning_enabled, futility_enabled, config_read};
+    return {tt.size, ecache.size, proof_node_limit, eval_params.scale, eval_params.zh_hand_scaling, drop_reduction_enabled,
+            drop_pruning_enabled, book_learning_enabled, futility_enabled, eval_params.config_read};
 }
 
 void expect_singles(const Singles& want) {
@@ -54,8 +54,8 @@ TEST_F(ConfigTest, MissingFileGivesBuiltInValuesAndTables) {
     load(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "No configuration file!\n");
     expect_singles({300000, 200000, 200000, 1.0f, 1, 1, 0, 0, 1, 0});
-    EXPECT_EQ(tropism_pawn, tropism_pawn_default);
-    EXPECT_EQ(king_danger, king_danger_default);
+    EXPECT_EQ(eval_params.tropism_pawn, tropism_pawn_default);
+    EXPECT_EQ(eval_params.king_danger, king_danger_default);
 }
 
 TEST_F(ConfigTest, ValuesFollowCommentsInTheirOrder) {
@@ -71,9 +71,9 @@ TEST_F(ConfigTest, FileEndingEarlyRepeatsItsLastLine) {
     TropismTable pawn = tropism_pawn_default;
     pawn[1] = 7 * 7;  // scaled by eval_scale 7
     for (int d = 2; d <= 7; ++d) pawn[d] = tropism_pawn_default[d] * 7;
-    EXPECT_EQ(tropism_pawn, pawn);
-    EXPECT_EQ(king_danger[14][0], 49);
-    EXPECT_EQ(king_danger[14][8], 950 * 7);
+    EXPECT_EQ(eval_params.tropism_pawn, pawn);
+    EXPECT_EQ(eval_params.king_danger[14][0], 49);
+    EXPECT_EQ(eval_params.king_danger[14][8], 950 * 7);
 }
 
 TEST_F(ConfigTest, UnreadableNumbersLeaveValuesAtZeroAndSizesFallBack) {
@@ -92,29 +92,29 @@ TEST_F(ConfigTest, RowsFillFromTheirFirstNumberAndScale) {
     body += "1 2 3 4 5 6 7\n";             // queen
     body += "-5 1 2 3 4 5 6 7 9\n";        // king danger row 0
     load(body.c_str());
-    EXPECT_EQ(tropism_pawn, (TropismTable{9999, 20, 10, 5, 1, 0, 0, 0, 9999}));
-    EXPECT_EQ(tropism_bishop, (TropismTable{9999, 50, 50, 7, 2, 1, 1, 1, 9999}));
-    EXPECT_EQ(tropism_knight, (TropismTable{9999, 150, 0, 0, 0, 0, 0, 0, 9999}));
-    EXPECT_EQ(tropism_rook, (TropismTable{9999, 25, 20, 7, 2, 0, 0, 0, 9999}));
-    EXPECT_EQ(tropism_queen, (TropismTable{9999, 0, 1, 1, 2, 2, 3, 3, 9999}));
-    EXPECT_EQ(king_danger[0], (std::array<int32_t, 9>{-2, 0, 1, 1, 2, 2, 3, 3, 4}));
+    EXPECT_EQ(eval_params.tropism_pawn, (TropismTable{9999, 20, 10, 5, 1, 0, 0, 0, 9999}));
+    EXPECT_EQ(eval_params.tropism_bishop, (TropismTable{9999, 50, 50, 7, 2, 1, 1, 1, 9999}));
+    EXPECT_EQ(eval_params.tropism_knight, (TropismTable{9999, 150, 0, 0, 0, 0, 0, 0, 9999}));
+    EXPECT_EQ(eval_params.tropism_rook, (TropismTable{9999, 25, 20, 7, 2, 0, 0, 0, 9999}));
+    EXPECT_EQ(eval_params.tropism_queen, (TropismTable{9999, 0, 1, 1, 2, 2, 3, 3, 9999}));
+    EXPECT_EQ(eval_params.king_danger[0], (std::array<int32_t, 9>{-2, 0, 1, 1, 2, 2, 3, 3, 4}));
     // Rows beyond the file's end repeat its last line.
-    EXPECT_EQ(king_danger[14], king_danger[0]);
+    EXPECT_EQ(eval_params.king_danger[14], eval_params.king_danger[0]);
 }
 
 TEST_F(ConfigTest, MapsHoldLowBytesOfTheScaledTables) {
     load("1000\n1000\n1000\n1.0\n1\n1\n0\n0\n1\n300 20 10 3 1 1 0\n");
     const int e4 = square_at(5, 4), f5 = square_at(6, 5), e1 = SQ_E1;
-    EXPECT_EQ(tropism_pawn_map[e4 * BOARD_SQUARES + f5], 300 & 0xFF);  // distance 1 wraps
-    EXPECT_EQ(tropism_pawn_map[e1 * BOARD_SQUARES + e4], 10);           // distance 3
-    EXPECT_EQ(tropism_pawn_map[e4 * BOARD_SQUARES + e4], 9999 & 0xFF);   // distance 0
+    EXPECT_EQ(eval_params.tropism_pawn_map[e4 * BOARD_SQUARES + f5], 300 & 0xFF);  // distance 1 wraps
+    EXPECT_EQ(eval_params.tropism_pawn_map[e1 * BOARD_SQUARES + e4], 10);           // distance 3
+    EXPECT_EQ(eval_params.tropism_pawn_map[e4 * BOARD_SQUARES + e4], 9999 & 0xFF);   // distance 0
 }
 
 TEST_F(ConfigTest, LongLinesAreCutAndCarriageReturnsDropped) {
     std::string body = "12345\r\n" + std::string(300, '#') + "\n678\n";
     load(body.c_str());
-    EXPECT_EQ(tt_size, 12345);
-    EXPECT_EQ(ecache_size, 678);
+    EXPECT_EQ(tt.size, 12345);
+    EXPECT_EQ(ecache.size, 678);
 }
 
 }  // namespace

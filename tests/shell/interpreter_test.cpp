@@ -177,11 +177,11 @@ TEST_F(InterpreterTest, VariantSelection) {
         {"variant losers", VARIANT_LOSERS, piece_value_suicide},
     };
     for (const Case& c : cases) {
-        tt_always_replace[0].key = 99;
+        tt.always_replace[0].key = 99;
         EXPECT_EQ(send({c.line}), "") << c.line;
         EXPECT_EQ(variant, c.want) << c.line;
         EXPECT_EQ(std::memcmp(piece_value, c.values, sizeof piece_value), 0) << c.line;
-        EXPECT_EQ(tt_always_replace[0].key, 0u) << c.line;  // tables cleared either way
+        EXPECT_EQ(tt.always_replace[0].key, 0u) << c.line;  // tables cleared either way
     }
 }
 
@@ -281,16 +281,16 @@ TEST_F(InterpreterTest, SetboardKeepsCaseAndStartsANewRecord) {
 
 TEST_F(InterpreterTest, NewAndResetStartOverInBughouse) {
     send({"variant normal", "e2e4", "force", "st 5", "rating 1500 1600", "fritz"});
-    tt_always_replace[0].key = 99;
+    tt.always_replace[0].key = 99;
     send({"new"});
     EXPECT_EQ(variant, VARIANT_BUGHOUSE);
     EXPECT_EQ(pos.move_number, 0);
     EXPECT_EQ(force_mode, 0);
     EXPECT_EQ(fixed_time, 0);
     EXPECT_EQ(own_rating, 2000);
-    EXPECT_EQ(tt_always_replace[0].key, 99u);  // "fritz" keeps the tables over "new"
+    EXPECT_EQ(tt.always_replace[0].key, 99u);  // "fritz" keeps the tables over "new"
     send({"reset"});
-    EXPECT_EQ(tt_always_replace[0].key, 0u);  // "reset" clears them regardless
+    EXPECT_EQ(tt.always_replace[0].key, 0u);  // "reset" clears them regardless
     keep_tables = 0;
     xboard_mode = 1;
     EXPECT_EQ(send({"new"}), "tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
@@ -315,7 +315,7 @@ TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
     const int32_t saved_limit = proof_node_limit;
     proof_node_limit = 20000;
     send({"memory 64"});
-    const int64_t tables = int64_t{tt_size} * 60 + int64_t{ecache_size} * 8;
+    const int64_t tables = int64_t{tt.size} * 60 + int64_t{ecache.size} * 8;
     EXPECT_EQ(pn_pool_nodes_for_time(1000000), (64 * 1048576 - tables) / 44);
     proof_node_limit = saved_limit;
     memory_budget_mb = DEFAULT_MEMORY_MB;
