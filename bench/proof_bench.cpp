@@ -27,7 +27,7 @@ void quiet_proof_search() {
     const int null_fd = open("/dev/null", O_WRONLY);
     dup2(null_fd, 1);
     close(null_fd);
-    proof_search();
+    proof_search(1000000);
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -36,7 +36,6 @@ void quiet_proof_search() {
 void run_proof(benchmark::State& state, Variant v, const char* fen) {
     set_position(v, fen);
     proof_node_limit = 200000;
-    proof_time_limit = 1000000;
     int64_t iterations = 0, nodes = 0;
     for (auto _ : state) {
         quiet_proof_search();

@@ -77,8 +77,7 @@ int64_t search_to_depth(int32_t depth) {
 
 int64_t prove() {
     proof_node_limit = PROOF_NODES;
-    proof_time_limit = UNLIMITED_CS;
-    proof_search();
+    proof_search(UNLIMITED_CS);
     return pn_nodes;
 }
 

@@ -15,9 +15,7 @@
 
 int32_t forced_win_announced = 0;
 Move pn_move = zero_move;
-int32_t proof_time_limit = 0;
 int32_t proof_node_limit = 0;
-int32_t memory_budget_mb = DEFAULT_MEMORY_MB;
 // About 2.4 microseconds a node with its child entry, slower than most
 // machines measure, so that a first search rather fills its pool early than
 // leaves it empty.
@@ -286,8 +284,8 @@ int32_t proof_elapsed_cs() { return cs_between(pn_start, search_host.wall_clock(
 // Past the time limit, or a line waits that should end the search (a "?" or,
 // outside crazyhouse and bughouse, a move): the engine answers at once
 // rather than overrun its clock.
-int32_t time_to_stop() {
-    if (proof_elapsed_cs() > proof_time_limit) return 1;
+int32_t time_to_stop(int32_t time_limit) {
+    if (proof_elapsed_cs() > time_limit) return 1;
     return search_host.input_pending();
 }
 
@@ -318,7 +316,7 @@ int32_t run_iteration(PNNode** current) {
     return progress;
 }
 
-TreeStop grow_tree(PNNode* root, int64_t pool_bytes) {
+TreeStop grow_tree(PNNode* root, int64_t pool_bytes, int32_t time_limit) {
     pn_set_numbers(root);
     PNNode* current = root;
     TreeStop stop = TREE_SETTLED;
@@ -333,7 +331,7 @@ TreeStop grow_tree(PNNode* root, int64_t pool_bytes) {
             stop = TREE_TOO_DEEP;
             break;
         }
-        if (pn_iterations % PN_CHECK_INTERVAL == 0 && time_to_stop()) {
+        if (pn_iterations % PN_CHECK_INTERVAL == 0 && time_to_stop(time_limit)) {
             stop = TREE_OUT_OF_TIME;
             break;
         }
@@ -633,7 +631,7 @@ namespace {
 // counts it.
 int64_t pool_budget_bytes() {
     const int64_t tables = int64_t{tt.size} * 60 + int64_t{ecache.size} * 8;
-    return int64_t{memory_budget_mb} * 1048576 - tables;
+    return int64_t{search_request.memory_budget_mb} * 1048576 - tables;
 }
 
 // A full pool grown in place for the time left, at the rate its tree has
@@ -642,8 +640,8 @@ int64_t pool_budget_bytes() {
 // machine the prove command's first pool fills long before the typed limit.
 // Returns the pool's nodes: as they were when the time, the budget or the
 // system gives no more.
-int64_t grow_pool_for_time_left(int64_t nodes) {
-    const int32_t left = proof_time_limit - proof_elapsed_cs();
+int64_t grow_pool_for_time_left(int64_t nodes, int32_t time_limit) {
+    const int32_t left = time_limit - proof_elapsed_cs();
     if (left <= 0) return nodes;
     int64_t extra = pn_pool_nodes(left, pn_fill_rate, pool_budget_bytes() - nodes * PN_NODE_BYTES, 0);
     if (extra > PN_MAX_NODE_LIMIT - nodes) extra = PN_MAX_NODE_LIMIT - nodes;
@@ -666,7 +664,7 @@ int64_t pn_pool_nodes_for_time(int32_t time_cs) {
     return pn_pool_nodes(time_cs, pn_fill_rate, pool_budget_bytes(), proof_node_limit);
 }
 
-void proof_search(bool grow_to_time) {
+void proof_search(int32_t time_limit, bool grow_to_time) {
     const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square;
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
     pn_nodes = 1;
@@ -696,10 +694,10 @@ void proof_search(bool grow_to_time) {
         search_outcome.game_result = search_outcome.root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     } else {
         for (;;) {
-            last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes);
+            last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes, time_limit);
             measure_fill_rate(0);
             if (!grow_to_time || last_tree_stop != TREE_POOL_FULL) break;
-            const int64_t grown = grow_pool_for_time_left(nodes);
+            const int64_t grown = grow_pool_for_time_left(nodes, time_limit);
             if (grown == nodes) break;
             nodes = grown;
             root = pn_node(PN_ROOT);  // the pool may have moved
@@ -733,7 +731,7 @@ struct TreeRun {
 // A fresh tree on the current position, its side to move as the root side,
 // in a pool of the given nodes, grown until the common deadline or the pool
 // runs out.
-TreeRun grow_fresh_tree(int64_t pool_nodes) {
+TreeRun grow_fresh_tree(int64_t pool_nodes, int32_t time_limit) {
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
     const int64_t nodes = allocate_pool(pool_nodes);
     if (!nodes) return {false, TREE_SETTLED, 0, 0, 0.0};
@@ -742,7 +740,7 @@ TreeRun grow_fresh_tree(int64_t pool_nodes) {
     root->parent = PN_NONE;
     pn_evaluate(root);
     const int32_t started = proof_elapsed_cs();
-    const TreeStop stop = grow_tree(root, pool_bytes);
+    const TreeStop stop = grow_tree(root, pool_bytes, time_limit);
     measure_fill_rate(started);
     // The root side is the opponent of the move below which it grows.
     if (root->disproof == 0) keep_proof(root);
@@ -754,12 +752,12 @@ TreeRun grow_fresh_tree(int64_t pool_nodes) {
 
 // A fresh tree below the root move m, the opponent its root side; the
 // position, its ply and the root colour are as they were afterwards.
-TreeRun grow_tree_below(const Move& m, int64_t pool_nodes) {
+TreeRun grow_tree_below(const Move& m, int64_t pool_nodes, int32_t time_limit) {
     const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
     pos.ply = 1;
     pn_path_hash[1] = pos.hash;
     make_move(&m, 0);
-    const TreeRun run = grow_fresh_tree(pool_nodes);
+    const TreeRun run = grow_fresh_tree(pool_nodes, time_limit);
     unmake_move(&m, 0);
     pos.ply = saved_ply;
     pos.ep_square = saved_ep;
@@ -778,9 +776,9 @@ TreeRun grow_tree_below(const Move& m, int64_t pool_nodes) {
 // did a first tree of 70% of the time followed by trees of 50,000 nodes
 // below the chosen move. The smaller checks after a first tree of 95% of the
 // time are check_choice's.
-void refine_choice() {
+void refine_choice(int32_t time_limit) {
     for (;;) {
-        const int32_t left = proof_time_limit - proof_elapsed_cs();
+        const int32_t left = time_limit - proof_elapsed_cs();
         if (left < PN_REFINE_MIN_TIME || search_host.input_pending()) break;
         const int32_t pick = best_choice(true);
         if (pick < 0) {
@@ -791,7 +789,7 @@ void refine_choice() {
         RootChoice& c = root_choices[pick];
         const int64_t nodes_before = pn_nodes;
         const int32_t iterations_before = pn_iterations;
-        const TreeRun run = grow_tree_below(c.move, pn_pool_nodes_for_time(left));
+        const TreeRun run = grow_tree_below(c.move, pn_pool_nodes_for_time(left), time_limit);
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof disproves the move.
         c.proof = run.disproof;
@@ -824,7 +822,7 @@ void refine_choice() {
 // by a small tree of its own (a refined move has had a larger one); a
 // refuted move counts as proved lost and the next choice is checked, up to
 // a few.
-void check_choice() {
+void check_choice(int32_t time_limit) {
     // A move that holds ends the checks, and one refuted counts as lost: no
     // move comes up twice.
     for (int32_t k = 0; k < PN_CHECK_MOST && !search_host.input_pending(); ++k) {
@@ -832,11 +830,10 @@ void check_choice() {
         if (pick < 0) break;
         RootChoice& c = root_choices[pick];
         if (c.proof == 0 || c.disproof == 0 || c.refined) break;
-        const int32_t saved_limit = proof_time_limit, now = proof_elapsed_cs();
-        if (proof_time_limit < now + PN_CHECK_MIN_TIME) proof_time_limit = now + PN_CHECK_MIN_TIME;
+        const int32_t now = proof_elapsed_cs();
+        const int32_t limit = time_limit < now + PN_CHECK_MIN_TIME ? now + PN_CHECK_MIN_TIME : time_limit;
         const int64_t nodes_before = pn_nodes;
-        const TreeRun run = grow_tree_below(c.move, PN_CHECK_NODES + PN_MEMORY_MARGIN / PN_NODE_BYTES + 1);
-        proof_time_limit = saved_limit;
+        const TreeRun run = grow_tree_below(c.move, PN_CHECK_NODES + PN_MEMORY_MARGIN / PN_NODE_BYTES + 1, limit);
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof refutes the move,
         // its disproof proves it won (and keeps the proof).
@@ -915,27 +912,22 @@ void proof_report_refuted(const Move& m) {
 }
 
 bool proof_refutes_move(const Move& m, int32_t time_cs) {
-    const int32_t saved_limit = proof_time_limit;
     pn_start = search_host.wall_clock();
-    proof_time_limit = time_cs;
-    const TreeRun run = grow_tree_below(m, pn_pool_nodes_for_time(time_cs));
-    proof_time_limit = saved_limit;
+    const TreeRun run = grow_tree_below(m, pn_pool_nodes_for_time(time_cs), time_cs);
     // That tree's root side is the opponent.
     return run.grown && run.proof == 0;
 }
 
-void proof_choose_move() {
+void proof_choose_move(int32_t time_limit) {
     const Move kept = kept_win_move();
     keeping_wins = true;
     const bool checked = rules().proof_weighs_chances;
-    const int32_t full_limit = proof_time_limit;
-    if (checked) proof_time_limit = full_limit - full_limit * PN_CHECK_RESERVE_PERCENT / 100;
-    pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
-    proof_search();
-    proof_time_limit = full_limit;
+    const int32_t tree_limit = checked ? time_limit - time_limit * PN_CHECK_RESERVE_PERCENT / 100 : time_limit;
+    pn_pool_request = pn_pool_nodes_for_time(tree_limit);
+    proof_search(tree_limit);
     // Only a full pool leaves time unused; a settled root needs none.
-    if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice();
-    if (checked && search_outcome.game_result == RESULT_NONE) check_choice();
+    if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice(time_limit);
+    if (checked && search_outcome.game_result == RESULT_NONE) check_choice(time_limit);
     keeping_wins = false;
     // A move proved won kept its own proof.
     const int32_t chosen = best_choice(false);
@@ -947,8 +939,8 @@ void proof_choose_move() {
 
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host) {
     begin_search(request, host);
-    pn_pool_request = pn_pool_nodes_for_time(proof_time_limit);
-    proof_search(true);
+    pn_pool_request = pn_pool_nodes_for_time(request.proof_time_limit);
+    proof_search(request.proof_time_limit, true);
     search_outcome.move = pn_move;
     return search_outcome;
 }

@@ -65,18 +65,9 @@ extern int32_t forced_win_announced;
 // proof search; the think routine clears it when it runs none.
 extern Move pn_move;
 
-// Centiseconds the proof search may run. Written by "prove" and by think.
-extern int32_t proof_time_limit;
 // Nodes the proof tree may hold. Written by the configuration reader.
 extern int32_t proof_node_limit;
 
-// Megabytes the interface lets the engine's tables take ("memory"); the
-// proof pool gets what the hash tables and the evaluation cache leave of
-// it. Written by the command interpreter.
-extern int32_t memory_budget_mb;
-// Without a "memory" command: small beside today's machines, yet room for
-// several seconds of tree.
-constexpr int32_t DEFAULT_MEMORY_MB = 256;
 
 // Pool bytes the proof search fills per centisecond on this machine: a
 // built-in estimate at first, then what the searches measure.
@@ -135,17 +126,17 @@ int64_t pn_pool_nodes_for_time(int32_t time_cs);
 
 // Searches the current position, leaves it unchanged, sets pn_move and
 // possibly the outcome's game_result and root colour, and prints its findings.
-// With grow_to_time, a pool that fills before proof_time_limit grows for the
-// time left, within the memory budget.
-void proof_search(bool grow_to_time = false);
+// It runs for time_limit centiseconds at most. With grow_to_time, a pool
+// that fills before then grows for the time left, within the memory budget.
+void proof_search(int32_t time_limit, bool grow_to_time = false);
 
-// The think's proof search: the pool sized from proof_time_limit, and the
+// The think's proof search of time_limit: the pool sized from it, and the
 // time left when the pool fills first spent on refining the choice; in
 // suicide the move chosen is then checked by a small tree below it. Sets
 // pn_move like proof_search. A win an earlier think proved is played on,
 // by the move its proof kept for this position, when this think's trees
 // do not prove it again.
-void proof_choose_move();
+void proof_choose_move(int32_t time_limit);
 
 // Whether a fresh tree below the root move m, grown for at most time_cs,
 // proves the opponent's win: the alpha-beta search does not see the long
@@ -157,7 +148,7 @@ bool proof_refutes_move(const Move& m, int32_t time_cs);
 void proof_report_refuted(const Move& m);
 
 // The "prove" command's search, on the shell's request and host, its pool
-// sized from proof_time_limit and grown when it fills first; the outcome's
+// sized from the request's proof time limit and grown when it fills first; the outcome's
 // move is pn_move.
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);
 

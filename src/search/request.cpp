@@ -13,10 +13,10 @@ const SearchHost quiet_host{no_input, read_wall_clock, no_processor_clock};
 
 SearchRequest search_request{};
 SearchHost search_host = quiet_host;
-SearchOutcome search_outcome{zero_move, 0, 0, -1, SIT_NONE};
+SearchOutcome search_outcome{zero_move, 0, 0, -1, SIT_NONE, 0};
 
 void begin_search(const SearchRequest& request, const SearchHost& host) {
     search_request = request;
     search_host = host;
-    search_outcome = SearchOutcome{zero_move, request.game_result, 0, -1, request.own_sit};
+    search_outcome = SearchOutcome{zero_move, request.game_result, 0, -1, request.own_sit, request.time_bank};
 }

@@ -21,6 +21,10 @@ enum GameResult : int32_t {
     RESULT_RECORD_FULL = 6,
 };
 
+// Without a "memory" command: small beside today's machines, yet room for
+// several seconds of proof tree.
+constexpr int32_t DEFAULT_MEMORY_MB = 256;
+
 struct SearchSwitches {
     int32_t futility;        // futility pruning at the frontier
     int32_t drop_reduction;  // quiet drops searched one ply shallower
@@ -46,6 +50,12 @@ struct SearchRequest {
     // The game's result so far; a think reports what it adds to it.
     int32_t game_result = 0;
     SearchSwitches switches = DEFAULT_SWITCHES;
+    // Time and memory.
+    ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
+    int32_t time_bank = 0;         // centiseconds saved from earlier moves; the outcome has the new figure
+    int32_t think_time_cap = 0;    // centiseconds any think may run, 0 for no cap
+    int32_t proof_time_limit = 0;  // centiseconds the "prove" command's search may run
+    int32_t memory_budget_mb = DEFAULT_MEMORY_MB;  // the tables' share; the proof pool gets what is left
 };
 
 struct SearchHost {
@@ -61,6 +71,7 @@ struct SearchOutcome {
     int32_t partner_sit;  // 1: in bughouse the engine must sit
     int32_t root_black;   // 1 when a proof search's root had Black to move; -1 when none ran
     int32_t own_sit;      // OwnSit after the think; the request's when it decided nothing
+    int32_t time_bank;    // the request's, with what the think saved or overspent
 };
 
 // A host that never sees input and has no processor clock; the wall clock

@@ -105,20 +105,24 @@ void print_phase() {
         std::printf("Endgame phase.\n");
 }
 
-void fix_time_for_move(int32_t root_moves) {
+// The think's budget in centiseconds; the learned positions are loaded
+// when it is worth it.
+int32_t think_budget(int32_t root_moves) {
+    const int32_t cap = search_request.think_time_cap;
     if (search_request.pondering) {
-        time_for_move = think_time_cap > 0 ? think_time_cap : BACKGROUND_TIME;
         learn_load(tt_store_learned);
-        return;
+        return cap > 0 ? cap : BACKGROUND_TIME;
     }
-    if (fixed_time != 0) {
-        time_for_move = fixed_time;
+    int32_t budget;
+    if (search_request.clock.fixed_time != 0) {
+        budget = search_request.clock.fixed_time;
     } else {
-        time_for_move = allocate_time(root_moves);
-        if (search_request.go_fast && time_for_move > GO_FAST_TIME) time_for_move = GO_FAST_TIME;
+        budget = allocate_time(root_moves);
+        if (search_request.go_fast && budget > GO_FAST_TIME) budget = GO_FAST_TIME;
     }
-    if (think_time_cap > 0 && time_for_move > think_time_cap) time_for_move = think_time_cap;
-    if (time_for_move > LEARN_LOAD_MIN_TIME) learn_load(tt_store_learned);
+    if (cap > 0 && budget > cap) budget = cap;
+    if (budget > LEARN_LOAD_MIN_TIME) learn_load(tt_store_learned);
+    return budget;
 }
 
 // The root row of the principal-variation table: the move and the line its
@@ -216,7 +220,12 @@ struct DeepeningResult {
     int32_t summary_cs;           // elapsed time at the start of the last iteration
 };
 
-DeepeningResult iterative_deepening(Searcher& s, const Move* root_moves, int32_t root_count, int32_t saved_ep) {
+// Deepens from iteration 1 on a budget of budget_cs from start, which it
+// installs for the searches' polls and the thinking lines.
+DeepeningResult iterative_deepening(Searcher& s, WallClock start, int32_t budget_cs, const Move* root_moves,
+                                    int32_t root_count, int32_t saved_ep) {
+    search_start = start;
+    time_for_move = budget_cs;
     DeepeningResult r{zero_move, 0, false, false, 0};
     bool accepted = false;
     Move last_complete = zero_move;
@@ -308,9 +317,8 @@ int32_t open_root_moves(Searcher& s) {
 // refuted move is left out and the alpha-beta search chooses again in the
 // time left, as a fresh think of that time, until a choice holds, the time
 // is spent or the refuted move is the last one open.
-DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, int32_t full, const Move* root_moves, int32_t root_count,
-                                       int32_t saved_ep) {
-    const WallClock think_start = search_start;
+DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, WallClock think_start, int32_t full,
+                                       const Move* root_moves, int32_t root_count, int32_t saved_ep) {
     for (;;) {
         const int32_t left = full - cs_between(think_start, search_host.wall_clock());
         const int32_t check = std::min<int32_t>(left, static_cast<int32_t>(full * LOSERS_CHECK_PERCENT / 100));
@@ -325,16 +333,14 @@ DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, int32_t f
         s.root_excluded[s.root_excluded_count++] = r.best;
         const int32_t rest = full - cs_between(think_start, search_host.wall_clock());
         if (rest < VERIFY_MIN_TIME) break;
-        search_start = search_host.wall_clock();
-        time_for_move = static_cast<int32_t>(int64_t{rest} * (100 - LOSERS_VERIFY_PERCENT) / 100);
-        const DeepeningResult again = iterative_deepening(s, root_moves, root_count, saved_ep);
+        const int32_t budget = static_cast<int32_t>(int64_t{rest} * (100 - LOSERS_VERIFY_PERCENT) / 100);
+        const DeepeningResult again =
+            iterative_deepening(s, search_host.wall_clock(), budget, root_moves, root_count, saved_ep);
         pos.ep_square = saved_ep;
         if (again.background_interrupted || again.no_legal_move) break;
         r.best = again.best;
         r.score = again.score;
     }
-    search_start = think_start;
-    time_for_move = full;
     return r;
 }
 
@@ -342,7 +348,8 @@ DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, int32_t f
 Move run_think(Searcher& s) {
     reset_think_counters(s);
     // Set before the first poll, which may print the elapsed time.
-    search_start = search_host.wall_clock();
+    const WallClock think_start = search_host.wall_clock();
+    search_start = think_start;
     if (search_host.input_pending() && (search_request.analyzing || search_request.pondering)) return zero_move;
 
     const int32_t saved_ep = pos.ep_square;
@@ -367,11 +374,11 @@ Move run_think(Searcher& s) {
         if (book.target != 0) {
             // A bughouse game with increment thinks anyway: the search may
             // find that the engine must sit.
-            if (rules().partner_board && increment_cs() != 0) {
+            if (rules().partner_board && increment_cs(search_request.clock) != 0) {
                 held_book_move = book;
             } else {
                 print_book_move(book);
-                bank_time(increment_cs());
+                bank_time(increment_cs(search_request.clock));
                 return book;
             }
         }
@@ -381,7 +388,8 @@ Move run_think(Searcher& s) {
     print_phase();
     // The root list again: the book probes may have generated elsewhere, and
     // the bughouse budget reads the root's move count.
-    fix_time_for_move(generate_allowed_moves(root_moves));
+    const int32_t full = think_budget(generate_allowed_moves(root_moves));
+    time_for_move = full;
 
     pn_move = zero_move;
     s.root_excluded_count = 0;
@@ -390,9 +398,7 @@ Move run_think(Searcher& s) {
         // Suicide keeps the proof search's choice: handed to the alpha-beta
         // search as in losers, it scored far lower in matches.
         const bool shared = rules().proof_shares_time && !search_request.analyzing;
-        proof_time_limit =
-            shared ? static_cast<int32_t>(int64_t{time_for_move} * LOSERS_PROOF_PERCENT / 100) : time_for_move;
-        proof_choose_move();
+        proof_choose_move(shared ? static_cast<int32_t>(int64_t{full} * LOSERS_PROOF_PERCENT / 100) : full);
         pos.ep_square = saved_ep;
         handed_over = shared && pn_move.target != 0 && search_outcome.game_result == RESULT_NONE &&
                       alpha_beta_takes_over(s);
@@ -412,13 +418,12 @@ Move run_think(Searcher& s) {
     } else {
         clear_search_tables(s);
         cpu_start = search_host.processor_ms();
-        const int32_t full = time_for_move;
-        if (handed_over) time_for_move = static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100);
-        DeepeningResult r = iterative_deepening(s, root_moves, root_count, saved_ep);
+        const int32_t budget =
+            handed_over ? static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100) : full;
+        DeepeningResult r = iterative_deepening(s, think_start, budget, root_moves, root_count, saved_ep);
         pos.ep_square = saved_ep;
         if (handed_over && !r.background_interrupted && !r.no_legal_move)
-            r = verified_losers_choice(s, r, full, root_moves, root_count, saved_ep);
-        time_for_move = full;
+            r = verified_losers_choice(s, r, think_start, full, root_moves, root_count, saved_ep);
         if (r.background_interrupted || r.no_legal_move) return zero_move;
         best = r.best;
         score = r.score;
@@ -429,9 +434,9 @@ Move run_think(Searcher& s) {
     float cpu_seconds = 0;
     if (!has_pn_move) cpu_seconds = static_cast<float>(search_host.processor_ms() - cpu_start) * 0.001f;
 
-    if (moves_per_control != 0 && !search_request.pondering) {
-        summary_cs = elapsed_cs();
-        bank_time(static_cast<int64_t>(time_for_move) - summary_cs + increment_cs());
+    if (search_request.clock.moves_per_control != 0 && !search_request.pondering) {
+        summary_cs = cs_between(think_start, search_host.wall_clock());
+        bank_time(static_cast<int64_t>(full) - summary_cs + increment_cs(search_request.clock));
     }
 
     if (!search_request.pondering) record_proved_result(score);
@@ -453,7 +458,7 @@ Move run_think(Searcher& s) {
         if (!search_request.pondering && sits_instead_of_moving(score)) return best;
         if (held_book_move.target != 0) {
             print_book_move(held_book_move);
-            bank_time(increment_cs());
+            bank_time(increment_cs(search_request.clock));
             return held_book_move;
         }
     }

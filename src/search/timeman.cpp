@@ -13,11 +13,6 @@
 
 namespace {
 
-// A new run plays 40 moves in 5 minutes.
-constexpr int32_t DEFAULT_TIME_LEFT = 30000;
-constexpr int32_t DEFAULT_MOVES_PER_CONTROL = 40;
-constexpr int32_t DEFAULT_BASE_MINUTES = 5;
-
 // Sudden death without increment: every think costs a few milliseconds
 // beyond its budget (at least two iterations, the interface's own pipe), so
 // a share of the whole clock would shrink it to that overhead and a long
@@ -27,33 +22,13 @@ constexpr int32_t DEFAULT_BASE_MINUTES = 5;
 constexpr int32_t CLOCK_RESERVE = 100;
 
 // What the clock holds above its last second.
-double clock_above_reserve() { return std::max(0.0, static_cast<double>(time_left) - CLOCK_RESERVE); }
+const ClockSettings& settings() { return search_request.clock; }
+
+double clock_above_reserve() { return std::max(0.0, static_cast<double>(settings().time_left) - CLOCK_RESERVE); }
 
 }  // namespace
 
-int32_t time_left = DEFAULT_TIME_LEFT;
-int32_t opp_time_left = 0;
-int32_t moves_per_control = DEFAULT_MOVES_PER_CONTROL;
-int32_t base_minutes = DEFAULT_BASE_MINUTES;
-int32_t base_seconds = 0;
-int32_t increment = 0;
-int32_t increment_extra_cs = 0;
-int32_t fixed_time = 0;
-int32_t time_bank = 0;
 int32_t time_for_move = 0;
-int32_t think_time_cap = 0;
-
-void reset_clock_settings() {
-    time_left = DEFAULT_TIME_LEFT;
-    opp_time_left = 0;
-    moves_per_control = DEFAULT_MOVES_PER_CONTROL;
-    base_minutes = DEFAULT_BASE_MINUTES;
-    base_seconds = 0;
-    increment = 0;
-    increment_extra_cs = 0;
-    fixed_time = 0;
-    time_bank = 0;
-}
 
 WallClock search_start = {0, 0};
 
@@ -80,10 +55,10 @@ inline double two_thirds_of(double x) { return x * 2.0 / 3.0; }
 // Sudden death: a share of the clock, larger when behind on time, smaller
 // when ahead; most of the increment is spent while the clock allows.
 double sudden_death_budget() {
-    const double t = time_left, o = opp_time_left, inc = increment_cs();
+    const double t = settings().time_left, o = settings().opp_time_left, inc = increment_cs(settings());
     double divisor = 20;
-    const double base_cs = (base_minutes * 60.0 + base_seconds) * 100.0;
-    if (((base_minutes < 6 && increment_cs() == 0) || t < 0.8 * base_cs) && search_request.xboard_mode) {
+    const double base_cs = (settings().base_minutes * 60.0 + settings().base_seconds) * 100.0;
+    if (((settings().base_minutes < 6 && increment_cs(settings()) == 0) || t < 0.8 * base_cs) && search_request.xboard_mode) {
         const double d = o - t;
         if (d > 0.2 * o)
             divisor = 40;
@@ -111,7 +86,7 @@ double sudden_death_budget() {
     // Without increment the share leaves the reserve alone.
     const double share_of = inc != 0 ? t : clock_above_reserve();
     double budget = share_of / divisor;
-    if (increment_cs() != 0) {
+    if (increment_cs(settings()) != 0) {
         const float rest = static_cast<float>(t - budget);
         if (rest - inc > 500)
             budget += inc;
@@ -124,11 +99,11 @@ double sudden_death_budget() {
 // A fixed number of moves per period: an even share, plus two thirds of
 // what earlier moves saved; the rest stays banked.
 double control_budget() {
-    double budget = (base_seconds * 100.0 + base_minutes * 6000.0) / moves_per_control - 100;
-    if (time_bank != 0) {
-        const double spent = two_thirds_of(time_bank);
+    double budget = (settings().base_seconds * 100.0 + settings().base_minutes * 6000.0) / settings().moves_per_control - 100;
+    if (search_outcome.time_bank != 0) {
+        const double spent = two_thirds_of(search_outcome.time_bank);
         budget += spent;
-        time_bank = static_cast<int32_t>(time_bank - spent);
+        search_outcome.time_bank = static_cast<int32_t>(search_outcome.time_bank - spent);
     }
     // The share and the bank count on the clock the period began with; the
     // clock the interface reports can hold less (a game resumed late in the
@@ -140,10 +115,10 @@ double control_budget() {
 // Bughouse moves are timed by the partnership, not the clock share: fixed
 // small budgets that shrink with the clock.
 double bughouse_budget(int32_t root_moves) {
-    const int32_t t = time_left;
-    if (increment_cs() != 0) {
-        const double inc_seconds = increment_cs() / 100.0;
-        if (t >= 1000) return increment_cs();
+    const int32_t t = settings().time_left;
+    if (increment_cs(settings()) != 0) {
+        const double inc_seconds = increment_cs(settings()) / 100.0;
+        if (t >= 1000) return increment_cs(settings());
         if (t < 200) return 5;
         return (t / 100) * 10.0 * inc_seconds;  // 200-299 gives 20 x, ... 900-999 gives 90 x
     }
@@ -178,7 +153,7 @@ double bughouse_budget(int32_t root_moves) {
 }  // namespace
 
 int32_t allocate_time(int32_t root_moves) {
-    double budget = moves_per_control == 0 ? sudden_death_budget() : control_budget();
+    double budget = settings().moves_per_control == 0 ? sudden_death_budget() : control_budget();
     if (rules().partner_board) budget = bughouse_budget(root_moves);
     if (std::isnan(budget)) return 0;
     if (budget >= 2147483647.0) return INT32_MAX;
@@ -187,6 +162,6 @@ int32_t allocate_time(int32_t root_moves) {
 }
 
 void bank_time(int64_t centiseconds) {
-    const int64_t sum = static_cast<int64_t>(time_bank) + centiseconds;
-    time_bank = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+    const int64_t sum = static_cast<int64_t>(search_outcome.time_bank) + centiseconds;
+    search_outcome.time_bank = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
 }

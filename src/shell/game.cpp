@@ -41,6 +41,15 @@ long think_start_clock = 0;
 long think_end_clock = 0;
 int32_t has_partner = 0;
 char partner_name[INPUT_LINE_MAX + 1] = "";
+ClockSettings clock_settings = DEFAULT_CLOCK_SETTINGS;
+int32_t time_bank = 0;
+int32_t think_time_cap = 0;
+int32_t memory_budget_mb = DEFAULT_MEMORY_MB;
+
+void reset_clock_settings() {
+    clock_settings = DEFAULT_CLOCK_SETTINGS;
+    time_bank = 0;
+}
 Move game_moves[MAX_GAME_MOVES];
 UndoRecord game_undo[MAX_GAME_MOVES];
 

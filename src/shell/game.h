@@ -37,6 +37,21 @@ extern long think_end_clock;
 extern int32_t has_partner;
 extern char partner_name[INPUT_LINE_MAX + 1];
 
+// The clock as the interface set it and the centiseconds saved from earlier
+// moves, which a think's outcome brings back. Written by the command
+// interpreter; they travel in the request.
+extern ClockSettings clock_settings;
+extern int32_t time_bank;
+// Centiseconds any think may run, 0 for no cap. Set by the main loop around
+// the thinks of a bughouse sit, so that none runs past the clock reserve.
+extern int32_t think_time_cap;
+// Megabytes the interface lets the engine's tables take ("memory"); the
+// proof pool gets what the hash tables and the evaluation cache leave of it.
+extern int32_t memory_budget_mb;
+
+// The clock settings a new run starts with, and an empty bank.
+void reset_clock_settings();
+
 static_assert(GAME_LINE_SIZE == INPUT_LINE_MAX + 1, "the book line holds one input line");
 
 // The game since the last set-up: move i and the undo record taken right

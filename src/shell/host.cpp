@@ -14,23 +14,30 @@
 const SearchHost shell_host{input_pending, read_wall_clock, processor_ms};
 
 SearchRequest shell_request() {
-    return SearchRequest{xboard_mode,
-                         post_mode,
-                         pondering,
-                         analyzing,
-                         book_ply,
-                         go_fast,
-                         partner_dead,
-                         sit_refused,
-                         own_sit,
-                         game_result,
-                         SearchSwitches{futility_enabled, drop_reduction_enabled, drop_pruning_enabled}};
+    return SearchRequest{
+        .xboard_mode = xboard_mode,
+        .post_mode = post_mode,
+        .pondering = pondering,
+        .analyzing = analyzing,
+        .book_ply = book_ply,
+        .go_fast = go_fast,
+        .partner_dead = partner_dead,
+        .sit_refused = sit_refused,
+        .own_sit = own_sit,
+        .game_result = game_result,
+        .switches = SearchSwitches{futility_enabled, drop_reduction_enabled, drop_pruning_enabled},
+        .clock = clock_settings,
+        .time_bank = time_bank,
+        .think_time_cap = think_time_cap,
+        .memory_budget_mb = memory_budget_mb,
+    };
 }
 
 Move apply_outcome(const SearchOutcome& outcome) {
     game_result = outcome.game_result;
     if (outcome.partner_sit) partner_sit = 1;
     own_sit = outcome.own_sit;
+    time_bank = outcome.time_bank;
     if (outcome.root_black >= 0) root_black = outcome.root_black;
     return outcome.move;
 }
@@ -42,7 +49,8 @@ void run_prove_command() {
     search_start = read_wall_clock();
     char line[INPUT_LINE_MAX + 1];
     read_input_line(line);
-    proof_time_limit = leading_number(line) * 100;
+    SearchRequest request = shell_request();
+    request.proof_time_limit = leading_number(line) * 100;
     std::printf("\n");
-    apply_outcome(prove_position(shell_request(), shell_host));
+    apply_outcome(prove_position(request, shell_host));
 }

@@ -77,7 +77,7 @@ void start_interface_rules() {
 // What "new" and "reset" share: the engine takes Black in a fresh record.
 void start_game_as_black() {
     force_mode = 0;
-    fixed_time = 0;
+    clock_settings.fixed_time = 0;
     root_black = 0;
     engine_side = 0;
     start_new_record();
@@ -173,18 +173,18 @@ void read_increment(const char* text) {
     if (std::sscanf(text, "%lf", &seconds) != 1 || !std::isfinite(seconds)) return;
     const double cs = std::round(seconds * 100.0);
     if (cs >= 100.0 * INT32_MAX || cs <= 100.0 * INT32_MIN) {
-        increment = cs > 0 ? INT32_MAX : INT32_MIN;
-        increment_extra_cs = 0;
+        clock_settings.increment = cs > 0 ? INT32_MAX : INT32_MIN;
+        clock_settings.increment_extra_cs = 0;
         return;
     }
     const auto whole_cs = static_cast<int64_t>(cs);
-    increment = static_cast<int32_t>(whole_cs / 100);
-    increment_extra_cs = static_cast<int32_t>(whole_cs % 100);
+    clock_settings.increment = static_cast<int32_t>(whole_cs / 100);
+    clock_settings.increment_extra_cs = static_cast<int32_t>(whole_cs % 100);
 }
 
 void command_level(const char* line) {
     const char* text = text_from(line, 6);
-    long moves = moves_per_control, minutes = base_minutes, seconds = base_seconds;
+    long moves = clock_settings.moves_per_control, minutes = clock_settings.base_minutes, seconds = clock_settings.base_seconds;
     char inc[32] = "";
     if (std::strchr(text, ':')) {
         std::sscanf(text, "%ld %ld:%ld %31s", &moves, &minutes, &seconds, inc);
@@ -192,12 +192,12 @@ void command_level(const char* line) {
         std::sscanf(text, "%ld %ld %31s", &moves, &minutes, inc);
         seconds = 0;
     }
-    moves_per_control = clamp_to_int32(moves);
-    base_minutes = clamp_to_int32(minutes);
-    base_seconds = clamp_to_int32(seconds);
+    clock_settings.moves_per_control = clamp_to_int32(moves);
+    clock_settings.base_minutes = clamp_to_int32(minutes);
+    clock_settings.base_seconds = clamp_to_int32(seconds);
     read_increment(inc);
-    time_left = opp_time_left = clamp_to_int32((60LL * base_minutes + base_seconds) * 100LL);
-    fixed_time = 0;
+    clock_settings.time_left = clock_settings.opp_time_left = clamp_to_int32((60LL * clock_settings.base_minutes + clock_settings.base_seconds) * 100LL);
+    clock_settings.fixed_time = 0;
     time_bank = 0;
 }
 
@@ -208,7 +208,7 @@ void command_st(const char* line) {
     char* end = nullptr;
     const long long seconds = std::strtoll(text, &end, 10);
     if (end == text) return;
-    fixed_time = clamp_to_int32(100LL * static_cast<int64_t>(clamp_to_int32(seconds)));
+    clock_settings.fixed_time = clamp_to_int32(100LL * static_cast<int64_t>(clamp_to_int32(seconds)));
 }
 
 void command_rating(const char* line) {
@@ -421,8 +421,8 @@ bool handle_early_command(const char* line) {
         engine_side = pos.white_to_move;
         force_mode = 0;
         game_closed = 0;
-    } else if (has_prefix(line, "time")) read_clock_value(text_from(line, 5), &time_left);
-    else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &opp_time_left);
+    } else if (has_prefix(line, "time")) read_clock_value(text_from(line, 5), &clock_settings.time_left);
+    else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &clock_settings.opp_time_left);
     else if (has_prefix(line, "level")) command_level(line);
     else if (has_prefix(line, "rating")) command_rating(line);
     else if (has_prefix(line, "holding")) parse_holding(line);

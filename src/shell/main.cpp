@@ -37,7 +37,7 @@ void set_defaults() {
     reset_clock_settings();
     xboard_mode = edit_colour = engine_side = pondering = analyzing = 0;
     force_mode = edit_mode = has_partner = partner_sit = go_fast = 0;
-    fixed_time = game_phase = root_black = forced_win_announced = 0;
+    clock_settings.fixed_time = game_phase = root_black = forced_win_announced = 0;
     pos.move_number = 0;
     pos.hash_history[0] = pos.hash;
 }

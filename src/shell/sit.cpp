@@ -33,7 +33,7 @@ int32_t time_to_reserve() {
 }  // namespace
 
 int32_t sit_reserve_cs() {
-    const int32_t start = (base_minutes * 60 + base_seconds) * 100;
+    const int32_t start = (clock_settings.base_minutes * 60 + clock_settings.base_seconds) * 100;
     const int32_t r = start / 10;
     return r < SIT_RESERVE_MIN ? SIT_RESERVE_MIN : r > SIT_RESERVE_MAX ? SIT_RESERVE_MAX : r;
 }
@@ -53,7 +53,7 @@ void watch_sit_clock() {
         turn_open = 1;
         turn_move = pos.move_number;
         turn_start = read_wall_clock();
-        turn_clock = time_left;
+        turn_clock = clock_settings.time_left;
         sit_refused = 0;
     }
     if (partner_sit && (sit_refused || time_to_reserve() <= 0)) {

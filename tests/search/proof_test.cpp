@@ -33,7 +33,7 @@ protected:
         fake_input_waiting = 0;
         forced_win_announced = 0;
         proof_node_limit = 200000;
-        proof_time_limit = 100000;
+        request.proof_time_limit = 100000;
     }
 
     // Runs the search on a fresh position and returns what it printed.
@@ -48,7 +48,7 @@ protected:
         // command's sizing from the time is prove_with's.
         begin_search(request, fake_host);
         testing::internal::CaptureStdout();
-        proof_search();
+        proof_search(request.proof_time_limit);
         outcome = search_outcome;
         return testing::internal::GetCapturedStdout();
     }
@@ -159,7 +159,7 @@ TEST_F(ProofSearch, ForcedCaptureIntoALossIsDisproved) {
 
 TEST_F(ProofSearch, StalematingLineNeitherProvesNorDisproves) {
     // A negative limit ends the search at the first time check.
-    proof_time_limit = -1;
+    request.proof_time_limit = -1;
     const std::string out = prove(VARIANT_NORMAL, STALEMATING_ONLY_MOVE);
     EXPECT_EQ(out.substr(0, 16), "P: 5000 D: 5000 ") << out;
     EXPECT_NE(out.find("Iters: 128\nThis position is UNKNOWN.\n"), std::string::npos) << out;
@@ -262,7 +262,7 @@ TEST_F(ProofSearch, PositionIsUnchangedAfterwards) {
         {VARIANT_CRAZYHOUSE, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", "[NP] [B]", ""},
         {VARIANT_LOSERS, LOSERS_LONG_WIN, "", ""},
     };
-    proof_time_limit = 10;
+    request.proof_time_limit = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         setup_board(c.variant, c.fen, c.holding);
@@ -270,7 +270,7 @@ TEST_F(ProofSearch, PositionIsUnchangedAfterwards) {
         const int32_t ep = pos.ep_square;
         const Position before = pos;
         testing::internal::CaptureStdout();
-        proof_search();
+        proof_search(request.proof_time_limit);
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(same_position(pos, before));
         EXPECT_EQ(pos.ep_square, ep);
@@ -462,19 +462,19 @@ protected:
         pn_reallocate = bounded_realloc;
         saved_rate_ = pn_fill_rate;
         pn_fill_rate = 200000;
-        memory_budget_mb = 1024;
+        request.memory_budget_mb = 1024;
     }
     void TearDown() override {
         pn_allocate = std::calloc;
         pn_reallocate = std::realloc;
         fake_clock_start({0, 0}, 0);
         pn_fill_rate = saved_rate_;
-        memory_budget_mb = DEFAULT_MEMORY_MB;
+        request.memory_budget_mb = DEFAULT_MEMORY_MB;
     }
     // The pool the prove command's search allocates for its time limit.
     size_t prove_with(int32_t seconds, const char* fen) {
         setup_board(VARIANT_NORMAL, fen);
-        proof_time_limit = seconds * 100;
+        request.proof_time_limit = seconds * 100;
         allocation_count = 0;
         testing::internal::CaptureStdout();
         prove_position(request, fake_host);
@@ -490,7 +490,7 @@ TEST_F(ProofPool, ProveSizesThePoolFromTheTypedTime) {
     EXPECT_EQ(quick, static_cast<size_t>(44 + 44 * pn_pool_nodes(100, 200000, 1024 * 1048576LL, 200000)));
     EXPECT_GT(slow, quick);
     // The memory budget caps it; the configured limit is the floor.
-    memory_budget_mb = 1;
+    request.memory_budget_mb = 1;
     EXPECT_EQ(prove_with(30, SCHOLARS_MATE), static_cast<size_t>(44 + 44 * 200000));
 }
 
@@ -511,7 +511,7 @@ TEST_F(ProofPool, ProveGrowsAFullPoolForTheTimeLeft) {
         pn_fill_rate = 70400;  // a pool of 70000 nodes for the limit, full well before it
         fake_clock_start({1000, 0}, 1);
         setup_board(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
-        proof_time_limit = 30;
+        request.proof_time_limit = 30;
         allocation_count = 0;
         testing::internal::CaptureStdout();
         prove_position(request, fake_host);

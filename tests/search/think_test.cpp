@@ -30,16 +30,26 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tt_allocate(TABLE_ENTRIES));
         ASSERT_TRUE(ecache_allocate(TABLE_ENTRIES));
-        reset_clock_settings();
-        fixed_time = 50;
+        clock.fixed_time = 50;
     }
     void TearDown() override {
         tt_release();
         ecache_release();
-        reset_clock_settings();
         fake_input_waiting = 0;
         variant = VARIANT_BUGHOUSE;
     }
+
+    // The request with the test's clock, bank and memory budget.
+    SearchRequest timed(SearchRequest r) const {
+        r.clock = clock;
+        r.time_bank = bank;
+        r.memory_budget_mb = memory_mb;
+        return r;
+    }
+
+    ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
+    int32_t bank = 0;
+    int32_t memory_mb = DEFAULT_MEMORY_MB;
 
     static std::string coord(const Move& m) {
         char text[COORD_TEXT_SIZE];
@@ -75,7 +85,7 @@ TEST_P(ForcedMoveTest, IsPlayedAtOnceInSilence) {
     const ForcedCase& c = GetParam();
     setup_board(c.variant, c.fen);
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(SearchRequest{.post_mode = 1}, fake_host);
+    const SearchOutcome o = think(timed(SearchRequest{.post_mode = 1}), fake_host);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(coord(o.move), c.move);
     EXPECT_EQ(main_searcher.nodes, 0);
@@ -88,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Think, ForcedMoveTest, ::testing::ValuesIn(forced_cases
 TEST_F(ThinkTest, LosersWithTwoLegalCapturesSearches) {
     setup_board(VARIANT_LOSERS, "k7/8/8/3p4/4P3/2N5/8/4K3 w - - 0 1");
     testing::internal::CaptureStdout();
-    think(SearchRequest{.post_mode = 1}, fake_host);
+    think(timed(SearchRequest{.post_mode = 1}), fake_host);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -114,9 +124,9 @@ class MateInOne : public ThinkTest, public ::testing::WithParamInterface<MateCas
 TEST_P(MateInOne, FoundAndRecordedAsTheResult) {
     const MateCase& c = GetParam();
     setup_board(c.variant, c.fen, c.holding);
-    fixed_time = 3000;  // the mate, not the clock, ends the think
+    clock.fixed_time = 3000;  // the mate, not the clock, ends the think
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(SearchRequest{}, fake_host);
+    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     const Move m = o.move;
     if (*c.move) {
@@ -138,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Variants, MateInOne, ::testing::ValuesIn(mate_cases),
 TEST_F(ThinkTest, LongerMateIsAnnouncedNotRecorded) {
     // Kg6 Kg8 Ra8#: the engine mates on its second move.
     setup_board(VARIANT_NORMAL, "7k/8/5K2/8/8/8/8/R7 w - - 0 1");
-    fixed_time = 3000;
+    clock.fixed_time = 3000;
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(SearchRequest{.xboard_mode = 1, .post_mode = 1}, fake_host);
+    const SearchOutcome o = think(timed(SearchRequest{.xboard_mode = 1, .post_mode = 1}), fake_host);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(main_searcher.root_score, MATE_SCORE - 4);
     EXPECT_EQ(o.game_result, RESULT_NONE);
@@ -167,7 +177,7 @@ class GameOverAtRoot : public ThinkTest, public ::testing::WithParamInterface<Ov
 TEST_P(GameOverAtRoot, NoMoveAndTheResult) {
     setup_board(VARIANT_NORMAL, GetParam().fen);
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(SearchRequest{}, fake_host);
+    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(same_move(o.move, zero_move));
     EXPECT_EQ(o.game_result, GetParam().result);
@@ -195,7 +205,7 @@ TEST_F(ThinkTest, RepeatedRootPositionIsADraw) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K2R w - - 0 1");
     for (const char* m : {"h1h2", "e8d8", "h2h1", "d8e8", "h1h2", "e8d8", "h2h1", "d8e8"}) play_game_move(m);
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(SearchRequest{}, fake_host);
+    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(same_move(o.move, zero_move));
     EXPECT_EQ(o.game_result, RESULT_REPETITION);
@@ -223,9 +233,9 @@ class BudgetChoice : public ThinkTest, public ::testing::WithParamInterface<Budg
 TEST_P(BudgetChoice, TimeForMove) {
     const BudgetCase& c = GetParam();
     setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
-    fixed_time = c.fixed;
+    clock.fixed_time = c.fixed;
     testing::internal::CaptureStdout();
-    think(SearchRequest{.pondering = c.pondering, .go_fast = c.go_fast}, fake_host);
+    think(timed(SearchRequest{.pondering = c.pondering, .go_fast = c.go_fast}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(time_for_move, c.expected);
 }
@@ -235,14 +245,14 @@ INSTANTIATE_TEST_SUITE_P(Choices, BudgetChoice, ::testing::ValuesIn(budget_cases
 
 TEST_F(ThinkTest, BankKeepsWhatTheMoveDidNotUse) {
     setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
-    fixed_time = 3000;
-    increment = 2;
+    clock.fixed_time = 3000;
+    clock.increment = 2;
     testing::internal::CaptureStdout();
-    think(SearchRequest{}, fake_host);
+    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     // The mate ends the think long before its 30 seconds.
-    EXPECT_GT(time_bank, 3000 - 100 + 200);
-    EXPECT_LE(time_bank, 3000 + 200);
+    EXPECT_GT(o.time_bank, 3000 - 100 + 200);
+    EXPECT_LE(o.time_bank, 3000 + 200);
 }
 
 // The bank is pinned at the ends of its range, whatever the clock settings.
@@ -257,13 +267,13 @@ TEST_F(ThinkTest, BankStaysInItsRange) {
     };
     for (const Row& r : rows) {
         setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
-        fixed_time = r.fixed;
-        increment = r.increment;
-        time_bank = r.bank_before;
+        clock.fixed_time = r.fixed;
+        clock.increment = r.increment;
+        bank = r.bank_before;
         testing::internal::CaptureStdout();
-        think(SearchRequest{}, fake_host);
+        const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(time_bank, r.bank_after) << r.fixed << " " << r.increment;
+        EXPECT_EQ(o.time_bank, r.bank_after) << r.fixed << " " << r.increment;
     }
 }
 
@@ -297,10 +307,10 @@ TEST_P(BughouseSit, MatedWhateverIsPlayed) {
     // Every white move allows ...Ra8 mate.
     setup_board(VARIANT_BUGHOUSE, "4r3/8/8/8/8/8/2k4P/K7 w - - 0 1");
     const SitCase& c = GetParam();
-    fixed_time = 30;
+    clock.fixed_time = 30;
     testing::internal::CaptureStdout();
     const SearchOutcome o = think(
-        SearchRequest{.partner_dead = c.partner_dead, .sit_refused = c.refused, .own_sit = c.own_sit_before},
+        timed(SearchRequest{.partner_dead = c.partner_dead, .sit_refused = c.refused, .own_sit = c.own_sit_before}),
         fake_host);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(same_move(o.move, zero_move));
@@ -320,7 +330,7 @@ TEST_F(ThinkTest, RootSearchLeavesThePositionAsItWas) {
                 "holding [P] [P]");
     const Position before = pos;
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(SearchRequest{}, fake_host);
+    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(same_move(o.move, zero_move));
     EXPECT_EQ(pos.hash, before.hash);
@@ -355,7 +365,7 @@ TEST_P(InputWaiting, DecidesWhetherAMoveComes) {
     fake_polls = 0;
     testing::internal::CaptureStdout();
     const SearchOutcome o =
-        think(SearchRequest{.xboard_mode = 1, .pondering = c.pondering, .analyzing = c.analyzing}, fake_host);
+        think(timed(SearchRequest{.xboard_mode = 1, .pondering = c.pondering, .analyzing = c.analyzing}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(!same_move(o.move, zero_move), c.move_owed);
     EXPECT_GT(fake_polls, 0);
@@ -375,9 +385,9 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
         SCOPED_TRACE(v);
         setup_board(v, SUICIDE_START);
         pn_allocate = refusing_calloc;
-        fixed_time = 20;
+        clock.fixed_time = 20;
         testing::internal::CaptureStdout();
-        const Move m = think(SearchRequest{}, fake_host).move;
+        const Move m = think(timed(SearchRequest{}), fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
         pn_allocate = std::calloc;
         EXPECT_NE(out.find("Not enough memory for the proof tree.\n"), std::string::npos) << out;
@@ -392,9 +402,9 @@ TEST_F(ThinkTest, LosersSearchTakesTheCompulsoryCapture) {
     // From a match: the search played Bg2 with Rxg7 on the board.
     setup_board(VARIANT_LOSERS, "1r4k1/4npp1/3p4/2p1p2P/1nP5/6RP/3KPP2/5B2 w - - 0 22");
     pn_allocate = refusing_calloc;
-    fixed_time = 20;
+    clock.fixed_time = 20;
     testing::internal::CaptureStdout();
-    const Move m = think(SearchRequest{}, fake_host).move;
+    const Move m = think(timed(SearchRequest{}), fake_host).move;
     testing::internal::GetCapturedStdout();
     pn_allocate = std::calloc;
     EXPECT_EQ(coord(m), "g3g7");
@@ -415,9 +425,9 @@ TEST_F(ThinkTest, LosersProofSearchLooksFirstThenAlphaBetaChooses) {
     };
     for (const Row& r : rows) {
         setup_board(VARIANT_LOSERS, r.fen);
-        fixed_time = 50;
+        clock.fixed_time = 50;
         testing::internal::CaptureStdout();
-        const Move m = think(SearchRequest{}, fake_host).move;
+        const Move m = think(timed(SearchRequest{}), fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("P: "), std::string::npos) << r.name << out;
         if (*r.move) {
@@ -443,9 +453,9 @@ TEST_F(ThinkTest, LosersChoiceRefutedByAProofTreeIsNotPlayed) {
     };
     for (const auto& r : rows) {
         setup_board(VARIANT_LOSERS, r.fen);
-        fixed_time = 100;
+        clock.fixed_time = 100;
         testing::internal::CaptureStdout();
-        const Move m = think(SearchRequest{}, fake_host).move;
+        const Move m = think(timed(SearchRequest{}), fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(m.target, 0) << r.fen;
         EXPECT_NE(coord(m), r.refuted) << out;
@@ -459,15 +469,14 @@ TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     const Position before = pos;
     const int32_t saved_limit = proof_node_limit;
     proof_node_limit = PN_MIN_NODE_LIMIT;
-    memory_budget_mb = 1;  // the pool stays at the floor
-    fixed_time = 60;
+    memory_mb = 1;  // the pool stays at the floor
+    clock.fixed_time = 60;
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(SearchRequest{}, fake_host);
+    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
     const Move m = o.move;
     const std::string out = testing::internal::GetCapturedStdout();
     proof_node_limit = saved_limit;
-    memory_budget_mb = DEFAULT_MEMORY_MB;
-    EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
+        EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
     EXPECT_NE(m.target, 0);
     EXPECT_EQ(o.root_black, 0);
     EXPECT_EQ(pn_pool, nullptr);
@@ -488,9 +497,9 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
         play_game_move(m);
     const int32_t saved_limit = proof_node_limit;
     proof_node_limit = 1000000;
-    fixed_time = 3000;  // the tree settles long before
+    clock.fixed_time = 3000;  // the tree settles long before
     testing::internal::CaptureStdout();
-    const Move win = think(SearchRequest{}, fake_host).move;
+    const Move win = think(timed(SearchRequest{}), fake_host).move;
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("This position is WON.\n"), std::string::npos) << out;
     ASSERT_EQ(coord(win), "e8f7");
@@ -499,7 +508,7 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     play_game_move("g6f7");
     fake_input_waiting = 1;
     testing::internal::CaptureStdout();
-    const Move next = think(SearchRequest{}, fake_host).move;
+    const Move next = think(timed(SearchRequest{}), fake_host).move;
     out = testing::internal::GetCapturedStdout();
     fake_input_waiting = 0;
     EXPECT_NE(out.find("This position is UNKNOWN.\nKept the earlier proof: e7e5.\n"), std::string::npos) << out;
@@ -510,7 +519,7 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     proof_node_limit = 400000;
     begin_search(SearchRequest{}, fake_host);
     testing::internal::CaptureStdout();
-    proof_search();
+    proof_search(3000);  // the limit the think before gave its proof search
     out = testing::internal::GetCapturedStdout();
     proof_node_limit = saved_limit;
     EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
@@ -534,9 +543,9 @@ TEST_P(LostPosition, PlaysTheMoveHardestToRefute) {
     const LostCase& c = GetParam();
     setup_board(VARIANT_SUICIDE, SUICIDE_START);
     for (const char* m : c.moves) play_game_move(m);
-    fixed_time = 3000;  // the tree settles long before
+    clock.fixed_time = 3000;  // the tree settles long before
     testing::internal::CaptureStdout();
-    const Move m = think(SearchRequest{}, fake_host).move;
+    const Move m = think(timed(SearchRequest{}), fake_host).move;
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
     EXPECT_EQ(coord(m), c.hardest);
@@ -568,15 +577,15 @@ protected:
     // the budget allows, the first tree runs out of time and leaves no time
     // for a refinement. The clock steps with the readings, so that the trees
     // are the same in every build. Returns what the think printed.
-    static std::string think_in_game(Move* m) {
+    std::string think_in_game(Move* m) {
         setup_board(VARIANT_SUICIDE, SUICIDE_START);
         for (const char* move : GetParam().moves) play_game_move(move);
         const int64_t saved_rate = pn_fill_rate;
         pn_fill_rate = int64_t{1} << 40;
-        fixed_time = 30;
+        clock.fixed_time = 30;
         fake_clock_start({1000, 0}, 4);
         testing::internal::CaptureStdout();
-        *m = think(SearchRequest{}, fake_host).move;
+        *m = think(timed(SearchRequest{}), fake_host).move;
         fake_clock_start({0, 0}, 0);
         pn_fill_rate = saved_rate;
         return testing::internal::GetCapturedStdout();

@@ -74,8 +74,8 @@ const ClockCase clock_cases[] = {
 class AllocateTime : public ::testing::TestWithParam<ClockCase> {
 protected:
     void TearDown() override {
-        reset_clock_settings();
         search_request = SearchRequest{};
+        search_outcome.time_bank = 0;
         variant = VARIANT_BUGHOUSE;
         pos.move_number = 0;
     }
@@ -85,18 +85,13 @@ TEST_P(AllocateTime, BudgetAndBank) {
     const ClockCase& c = GetParam();
     variant = c.variant;
     search_request.xboard_mode = c.xboard;
-    moves_per_control = c.moves_per_control;
-    base_minutes = c.base_minutes;
-    base_seconds = c.base_seconds;
-    increment = c.increment;
-    increment_extra_cs = c.increment_extra_cs;
-    time_left = c.time_left;
-    opp_time_left = c.opp_time_left;
-    time_bank = c.time_bank;
+    search_request.clock = ClockSettings{c.time_left,    c.opp_time_left, c.moves_per_control, c.base_minutes,
+                                         c.base_seconds, c.increment,     c.increment_extra_cs, 0};
+    search_outcome.time_bank = c.time_bank;
     pos.move_number = c.move_number;
     search_request.go_fast = c.go_fast;
     EXPECT_EQ(allocate_time(c.root_moves), c.expected);
-    EXPECT_EQ(time_bank, c.bank_after);
+    EXPECT_EQ(search_outcome.time_bank, c.bank_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, AllocateTime, ::testing::ValuesIn(clock_cases),

@@ -60,7 +60,7 @@ TEST_F(ProveCommand, TakesSecondsFromTheLine) {
     testing::internal::CaptureStdout();
     run_prove_command();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(proof_time_limit, 300);
+    EXPECT_EQ(search_request.proof_time_limit, 300);
     EXPECT_EQ(out.rfind("\nMax time to search (s): \nP: 0 D: 100000000 ", 0), 0u) << out;
 }
 

@@ -13,6 +13,7 @@
 #include "search/tt.h"
 #include "shell/config.h"
 #include "shell/game.h"
+#include "shell/host.h"
 #include "shell/interpreter.h"
 #include "support/temp_dir.h"
 
@@ -78,16 +79,16 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     for (const Case& c : cases) {
         reset_clock_settings();
         send({c.line});
-        EXPECT_EQ(time_left, c.time_left) << c.line;
-        EXPECT_EQ(opp_time_left, c.opp_time_left) << c.line;
-        EXPECT_EQ(moves_per_control, c.moves) << c.line;
-        EXPECT_EQ(base_minutes, c.minutes) << c.line;
-        EXPECT_EQ(base_seconds, c.seconds) << c.line;
-        EXPECT_EQ(increment, c.increment) << c.line;
-        EXPECT_EQ(fixed_time, c.fixed) << c.line;
+        EXPECT_EQ(clock_settings.time_left, c.time_left) << c.line;
+        EXPECT_EQ(clock_settings.opp_time_left, c.opp_time_left) << c.line;
+        EXPECT_EQ(clock_settings.moves_per_control, c.moves) << c.line;
+        EXPECT_EQ(clock_settings.base_minutes, c.minutes) << c.line;
+        EXPECT_EQ(clock_settings.base_seconds, c.seconds) << c.line;
+        EXPECT_EQ(clock_settings.increment, c.increment) << c.line;
+        EXPECT_EQ(clock_settings.fixed_time, c.fixed) << c.line;
     }
     send({"st 10", "level 40 5 0"});
-    EXPECT_EQ(fixed_time, 0);
+    EXPECT_EQ(clock_settings.fixed_time, 0);
 
     // Interfaces send fractional increments; they are kept to the centisecond.
     const struct {
@@ -101,10 +102,10 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     for (const auto& c : increments) {
         reset_clock_settings();
         send({c.line});
-        EXPECT_EQ(increment_cs(), c.increment_cs) << c.line;
+        EXPECT_EQ(increment_cs(clock_settings), c.increment_cs) << c.line;
     }
     send({"level 0 1 0.1", "level 0 2"});
-    EXPECT_EQ(increment_cs(), 10);  // an omitted increment keeps the fraction too
+    EXPECT_EQ(increment_cs(clock_settings), 10);  // an omitted increment keeps the fraction too
 
     send({"rating 0 1850"});
     EXPECT_EQ(own_rating, 2000);
@@ -286,7 +287,7 @@ TEST_F(InterpreterTest, NewAndResetStartOverInBughouse) {
     EXPECT_EQ(variant, VARIANT_BUGHOUSE);
     EXPECT_EQ(pos.move_number, 0);
     EXPECT_EQ(force_mode, 0);
-    EXPECT_EQ(fixed_time, 0);
+    EXPECT_EQ(clock_settings.fixed_time, 0);
     EXPECT_EQ(own_rating, 2000);
     EXPECT_EQ(tt.always_replace[0].key, 99u);  // "fritz" keeps the tables over "new"
     send({"reset"});
@@ -315,10 +316,12 @@ TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
     const int32_t saved_limit = proof_node_limit;
     proof_node_limit = 20000;
     send({"memory 64"});
+    search_request = shell_request();  // the budget reaches the search in the request
     const int64_t tables = int64_t{tt.size} * 60 + int64_t{ecache.size} * 8;
     EXPECT_EQ(pn_pool_nodes_for_time(1000000), (64 * 1048576 - tables) / 44);
     proof_node_limit = saved_limit;
     memory_budget_mb = DEFAULT_MEMORY_MB;
+    search_request = SearchRequest{};
 }
 
 TEST_F(InterpreterTest, PerftDepthIsKeptWhenUnreadable) {
