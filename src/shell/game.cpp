@@ -97,6 +97,7 @@ void take_back_move() {
     if (n == 0) return;
     pos.ply = 1;
     pos.undo_stack[0] = game_undo[n - 1];
+    limit_take_back_to_hand(pos.undo_stack[0]);
     // The list has been rebuilt since the move, so the taken piece's slot in
     // the record may now be another piece's: it comes back into the first
     // free slot, which follows the rebuilt list's last.
