@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -54,7 +56,23 @@ GDBM_FILE open_book_named(const char* name, int flags) {
     return gdbm_open(name, BOOK_BLOCK_SIZE, flags, BOOK_FILE_MODE, nullptr);
 }
 
-GDBM_FILE open_book(int flags) { return open_book_named(book_file_name(), flags); }
+// Another engine in the same folder holds the book: gdbm lets in one
+// writer or any number of readers at a time.
+bool book_busy() { return gdbm_errno == GDBM_CANT_BE_WRITER || gdbm_errno == GDBM_CANT_BE_READER; }
+
+// Others hold the book only for one probe or one learning step, so the
+// open waits for them, within a bound, rather than lose the move or the
+// lesson.
+constexpr int BOOK_WAIT_MS = 2000;
+constexpr int BOOK_RETRY_MS = 5;
+
+GDBM_FILE open_book(int flags) {
+    for (int waited = 0;; waited += BOOK_RETRY_MS) {
+        GDBM_FILE db = open_book_named(book_file_name(), flags);
+        if (db || !book_busy() || waited >= BOOK_WAIT_MS) return db;
+        std::this_thread::sleep_for(std::chrono::milliseconds(BOOK_RETRY_MS));
+    }
+}
 
 // The file could not be opened at all, as opposed to opened and refused.
 bool book_missing() { return gdbm_errno == GDBM_FILE_OPEN_ERROR; }
@@ -491,6 +509,8 @@ Move probe_binary_book() {
     if (!db) {
         if (book_missing())
             std::printf("No BinBook found.\n");
+        else if (book_busy())
+            std::printf("BinBook %s kept busy by another engine, no book move.\n", book_file_name());
         else
             report_unusable_book();
         return zero_move;
@@ -557,6 +577,8 @@ void learn_book(int32_t result) {
     if (!db) {
         if (book_missing())
             std::printf("No BinBook found, not learning.\n");
+        else if (book_busy())
+            std::printf("BinBook %s kept busy by another engine, not learning.\n", book_file_name());
         else
             report_unusable_book();
         return;

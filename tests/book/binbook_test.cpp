@@ -23,6 +23,7 @@
 #include "board/notation.h"
 #include "shell/game.h"
 #include "support/board_setup.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -630,6 +631,45 @@ TEST_F(BinBook, LearningTeachesThePositionOfTheLastProbe) {
     EXPECT_EQ(book_learn_black, 1);
     learn(1);
     EXPECT_EQ(read_book("nbook.bin").at(root), 28u);
+}
+
+// Engines sharing a folder learn the same opening at the same moment, while
+// others probe the book: no lesson is lost, so the count ends where the
+// same lessons given one after another take it.
+constexpr int LEARNING_ENGINES = 6;
+constexpr int LESSONS_EACH = 6;
+constexpr uint32_t SHARED_OPENING = 0x12345678u;
+
+bool learn_as_one_engine(int engine) {
+    Move m;
+    for (int k = 0; k < LESSONS_EACH; ++k) {
+        book_learn_hash = SHARED_OPENING;
+        // The odd engines also probe, as one whose turn it is would.
+        if (engine % 2) m = probe_binary_book();
+        learn_book(1);
+    }
+    return true;
+}
+
+TEST_F(BinBook, EnginesLearningAtOnceLoseNoLesson) {
+    own_rating = 2100;
+    opp_rating = 1900;
+    book_learn_black = 0;
+    const Book start = {{SHARED_OPENING, 100}};
+    uint32_t serial_count = 0;
+    {
+        TempDir serial;
+        const ScopedChdir in(serial.path());
+        write_book("nbook.bin", start);
+        for (int k = 0; k < LEARNING_ENGINES * LESSONS_EACH; ++k) {
+            book_learn_hash = SHARED_OPENING;
+            learn(1);
+        }
+        serial_count = read_book("nbook.bin").at(SHARED_OPENING);
+    }
+    write_book("nbook.bin", start);
+    ASSERT_TRUE(run_at_once(LEARNING_ENGINES, learn_as_one_engine));
+    EXPECT_EQ(read_book("nbook.bin"), (Book{{SHARED_OPENING, serial_count}}));
 }
 
 }  // namespace
