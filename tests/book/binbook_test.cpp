@@ -5,6 +5,8 @@
 #include <gdbm.h>
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -561,6 +563,18 @@ TEST_F(BinBook, UnusableBookFiles) {
         const std::string learnt = learn(1);
         EXPECT_EQ(learnt.substr(0, r.learn_output.size()), r.learn_output) << r.name << ": " << learnt;
     }
+}
+
+// Another engine in the folder is building the same book: this build is
+// refused and leaves the other's file as it was.
+TEST_F(BinBook, ASecondBuildLeavesTheFirstAlone) {
+    dir.write("nbook.bin.new", "being counted");
+    const int other = open("nbook.bin.new", O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    EXPECT_EQ(build(copies(TAGS + "1. e4 e5 *\n\n", 6), BIG_CACHE), "\nName of PGN book:Error opening binbook.\n");
+    EXPECT_EQ(dir.read("nbook.bin.new"), "being counted");
+    close(other);
 }
 
 // ---- Learning ----
