@@ -214,11 +214,30 @@ TEST_F(InterpreterTest, TakeBacks) {
     EXPECT_EQ(pos.move_number, 1);  // one move: "remove" leaves it
     send({"e7e5", "g1f3"});
     EXPECT_EQ(send({"undo"}), "Move number : 3\n");
+    // The book line loses the moves taken back.
+    EXPECT_EQ(book_ply, 2);
+    EXPECT_STREQ(book_line, "e2e4e7e5");
     send({"remove"});
     EXPECT_EQ(pos.move_number, 0);
     EXPECT_EQ(pos.hash, start);
     EXPECT_EQ(pos.white_to_move, 1);
-    EXPECT_EQ(book_ply, 3);  // take-backs do not shorten the book line
+    EXPECT_EQ(book_ply, 0);
+    EXPECT_STREQ(book_line, "");
+}
+
+// A book left at some position stays left while that position is in the
+// game, and is open again once a take-back goes behind it.
+TEST_F(InterpreterTest, TakeBacksReturnToTheBookOnlyBehindWhereItWasLeft) {
+    send({"e2e4", "e7e5"});
+    book_ply = 50;  // as a probe that saw a repetition leaves it
+    send({"g1f3", "b8c6"});
+    send({"remove"});
+    EXPECT_EQ(book_ply, 50);
+    send({"undo"});
+    EXPECT_EQ(book_ply, 1);
+    EXPECT_STREQ(book_line, "e2e4");
+    send({"setboard 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "a1a2", "undo"});
+    EXPECT_EQ(book_ply, 50);
 }
 
 // The list is rebuilt after every move of the game, so a taken piece's slot
