@@ -258,3 +258,13 @@ void unmake_move(const Move* list, int i) {
         }
     }
 }
+
+void forget_hand_credits(UndoRecord* records, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) records[k].credit_piece = -1;
+}
+
+void limit_take_back_to_hand(UndoRecord& u) {
+    // The side that made the move is the one not to move now.
+    const int32_t side = pos.white_to_move ? 1 : 0;
+    if (u.credit_piece > 0 && u.credit_held && pos.hand[side][u.credit_piece] == 0) u.credit_piece = -1;
+}

@@ -151,10 +151,10 @@ void print_board(FILE* out, int32_t orientation) {
     static const char* const diagram[14] = {"", " P", "*P", " N", "*N", " K", "*K", " R", "*R", " Q", "*Q", " B",
                                             "*B", "  "};
     static const char rule[] = "+----+----+----+----+----+----+----+----+";
-    if (rules().partner_board) {
+    if (rules().drops) {
         const int32_t* w = pos.hand[0];
         const int32_t* b = pos.hand[1];
-        std::fprintf(out, "Bughouse chess variant\n");
+        std::fputs(rules().partner_board ? "Bughouse chess variant\n" : "Crazyhouse chess variant\n", out);
         std::fprintf(out, "WP: %d WR: %d WB: %d WN: %d WQ: %d\n", w[PC_WP], w[PC_WR], w[PC_WB], w[PC_WN], w[PC_WQ]);
         std::fprintf(out, "BP: %d BR: %d BB: %d BN: %d BQ: %d\n", b[PC_BP], b[PC_BR], b[PC_BB], b[PC_BN], b[PC_BQ]);
     }

@@ -1,14 +1,19 @@
 #include "book/binbook.h"
 
+#include <fcntl.h>
 #include <gdbm.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -54,7 +59,23 @@ GDBM_FILE open_book_named(const char* name, int flags) {
     return gdbm_open(name, BOOK_BLOCK_SIZE, flags, BOOK_FILE_MODE, nullptr);
 }
 
-GDBM_FILE open_book(int flags) { return open_book_named(book_file_name(), flags); }
+// Another engine in the same folder holds the book: gdbm lets in one
+// writer or any number of readers at a time.
+bool book_busy() { return gdbm_errno == GDBM_CANT_BE_WRITER || gdbm_errno == GDBM_CANT_BE_READER; }
+
+// Others hold the book only for one probe or one learning step, so the
+// open waits for them, within a bound, rather than lose the move or the
+// lesson.
+constexpr int BOOK_WAIT_MS = 2000;
+constexpr int BOOK_RETRY_MS = 5;
+
+GDBM_FILE open_book(int flags) {
+    for (int waited = 0;; waited += BOOK_RETRY_MS) {
+        GDBM_FILE db = open_book_named(book_file_name(), flags);
+        if (db || !book_busy() || waited >= BOOK_WAIT_MS) return db;
+        std::this_thread::sleep_for(std::chrono::milliseconds(BOOK_RETRY_MS));
+    }
+}
 
 // The file could not be opened at all, as opposed to opened and refused.
 bool book_missing() { return gdbm_errno == GDBM_FILE_OPEN_ERROR; }
@@ -342,9 +363,73 @@ bool weed_book(GDBM_FILE db) {
     return true;
 }
 
-// The book is built under this name beside the real one and renamed over it
-// only when complete, so that a failed or killed build keeps the old book.
-void build_file_name(char* out, size_t size) { std::snprintf(out, size, "%s.new", book_file_name()); }
+// The book is counted in a database beside the real one, copied compact
+// into a second and renamed over the book only when complete, so that a
+// failed or killed build keeps the old book.
+struct BuildNames {
+    char counted[64];
+    char compacted[64];
+};
+
+BuildNames build_names() {
+    BuildNames n;
+    std::snprintf(n.counted, sizeof n.counted, "%s.new", book_file_name());
+    std::snprintf(n.compacted, sizeof n.compacted, "%s.compact", book_file_name());
+    return n;
+}
+
+// Header, directory, first bucket and first free block of a new database.
+constexpr off_t BOOK_NEW_FILE_SIZE = 4 * BOOK_BLOCK_SIZE;
+
+// A new, empty database under the name, or null with *reason set. The file
+// is locked before it is touched, so that a second build in the folder is
+// refused without spoiling the first. gdbm loses a block of memory when it
+// cannot write a new database's first blocks (a full disk), so their room
+// is taken first. A file this call cannot make into a database is removed.
+GDBM_FILE create_book_database(const char* name, const char** reason) {
+    const int fd = open(name, O_RDWR | O_CREAT, BOOK_FILE_MODE);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return nullptr;
+    }
+    // Where the file system has no such lock, gdbm's own locking decides.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        *reason = gdbm_strerror(GDBM_CANT_BE_WRITER);
+        close(fd);
+        return nullptr;
+    }
+    const int room = posix_fallocate(fd, 0, BOOK_NEW_FILE_SIZE);
+    if (room != 0) {
+        *reason = std::strerror(room);
+        close(fd);
+        std::remove(name);
+        return nullptr;
+    }
+    // The file is not empty now: the new database truncates it first. No
+    // syncing unless asked.
+    GDBM_FILE db = gdbm_fd_open(fd, name, BOOK_BLOCK_SIZE, GDBM_NEWDB | GDBM_CLOERROR, nullptr);
+    if (!db) {
+        *reason = gdbm_strerror(gdbm_errno);
+        std::remove(name);
+    }
+    return db;
+}
+
+// Copies every record: the copy holds none of the room the weeding freed.
+bool copy_records(GDBM_FILE from, GDBM_FILE to) {
+    gdbm_set_errno(from, GDBM_NO_ERROR, 0);
+    datum key = gdbm_firstkey(from);
+    while (key.dptr) {
+        const datum content = gdbm_fetch(from, key);
+        const bool stored = content.dptr && gdbm_store(to, key, content, GDBM_INSERT) == 0;
+        std::free(content.dptr);
+        const datum next = stored ? gdbm_nextkey(from, key) : datum{nullptr, 0};
+        std::free(key.dptr);
+        if (!stored) return false;
+        key = next;
+    }
+    return !walk_failed();
+}
 
 // A folder (or anything else but a file) where the book belongs cannot be
 // replaced: refused before any work is done.
@@ -357,26 +442,40 @@ void report_failed_build(const char* reason) {
     std::printf("BinBook %s not built: %s. The previous book is kept.\n", book_file_name(), reason);
 }
 
-// Weeds, compacts and syncs the finished database, closes it and moves it
-// into place. Every step is checked; on any failure the temporary file is
+// The compact copy of the counted database, synced and closed; false with
+// *reason set when any step fails, the copy then removed.
+bool write_compact_copy(GDBM_FILE counted, const char* name, const char** reason) {
+    GDBM_FILE copy = create_book_database(name, reason);
+    if (!copy) return false;
+    bool ok = copy_records(counted, copy) && gdbm_sync(copy) == 0;
+    if (!ok) *reason = gdbm_strerror(gdbm_errno);
+    if (gdbm_close(copy) != 0 && ok) {
+        ok = false;
+        *reason = gdbm_strerror(gdbm_errno);
+    }
+    if (!ok) std::remove(name);
+    return ok;
+}
+
+// Weeds the counted database, writes its compact copy and moves that into
+// place. Every step is checked; whichever fails, the files of the build are
 // removed and the previous book stays.
-void finish_book(GDBM_FILE db, const char* temp_name) {
+void finish_book(GDBM_FILE db, const BuildNames& names) {
+    const char* reason = nullptr;
     bool ok = weed_book(db);
+    if (!ok) reason = gdbm_strerror(gdbm_errno);
     if (ok) {
         std::printf("Reorganizing BinBook.\n");
-        ok = gdbm_reorganize(db) == 0 && gdbm_sync(db) == 0;
+        ok = write_compact_copy(db, names.compacted, &reason);
     }
-    const char* reason = ok ? nullptr : gdbm_strerror(gdbm_errno);
-    if (gdbm_close(db) != 0 && ok) {
-        ok = false;
-        reason = gdbm_strerror(gdbm_errno);
-    }
-    if (ok && std::rename(temp_name, book_file_name()) != 0) {
+    gdbm_close(db);
+    std::remove(names.counted);
+    if (ok && std::rename(names.compacted, book_file_name()) != 0) {
         ok = false;
         reason = std::strerror(errno);
+        std::remove(names.compacted);
     }
     if (!ok) {
-        std::remove(temp_name);
         report_failed_build(reason);
         return;
     }
@@ -404,11 +503,11 @@ uint32_t learned_count(uint32_t old, float f) {
 }
 
 // Closes the files of a build that will not finish and removes its
-// temporary database.
-void abandon_build(const BookBuild& b, const char* temp_name) {
+// counted database.
+void abandon_build(const BookBuild& b, const BuildNames& names) {
     gdbm_close(b.db);
     std::fclose(b.pgn);
-    std::remove(temp_name);
+    std::remove(names.counted);
 }
 
 }  // namespace
@@ -424,9 +523,9 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
         std::printf("PGN book not found!\n");
         return 0;
     }
-    char temp_name[64];
-    build_file_name(temp_name, sizeof temp_name);
-    b.db = book_name_taken() ? nullptr : open_book_named(temp_name, GDBM_NEWDB);  // no syncing unless asked
+    const BuildNames names = build_names();
+    const char* refused = nullptr;  // not shown: the line below answers the command
+    b.db = book_name_taken() ? nullptr : create_book_database(names.counted, &refused);
     if (!b.db) {
         std::printf("Error opening binbook.\n");
         std::fclose(b.pgn);
@@ -438,13 +537,13 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
     // Slots are keys modulo the size: there must be at least one.
     if (b.cache_size <= 0) {
         std::printf("KeyCache size must be at least 1 byte.\n");
-        abandon_build(b, temp_name);
+        abandon_build(b, names);
         return 0;
     }
     b.cache = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(b.cache_size), 1));
     if (!b.cache) {
         std::printf("Not enough RAM!\n");
-        abandon_build(b, temp_name);
+        abandon_build(b, names);
         return 0;
     }
 
@@ -462,12 +561,12 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
                                                       : nullptr;
     if (failed) {
         std::printf("\n");
-        abandon_build(b, temp_name);
+        abandon_build(b, names);
         report_failed_build(failed);
         return b.games;
     }
     std::fclose(b.pgn);
-    finish_book(b.db, temp_name);
+    finish_book(b.db, names);
     return b.games;
 }
 
@@ -491,6 +590,8 @@ Move probe_binary_book() {
     if (!db) {
         if (book_missing())
             std::printf("No BinBook found.\n");
+        else if (book_busy())
+            std::printf("BinBook %s kept busy by another engine, no book move.\n", book_file_name());
         else
             report_unusable_book();
         return zero_move;
@@ -557,6 +658,8 @@ void learn_book(int32_t result) {
     if (!db) {
         if (book_missing())
             std::printf("No BinBook found, not learning.\n");
+        else if (book_busy())
+            std::printf("BinBook %s kept busy by another engine, not learning.\n", book_file_name());
         else
             report_unusable_book();
         return;

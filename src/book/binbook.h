@@ -27,9 +27,9 @@ using BookAnswerReader = int32_t (*)(char* line);
 
 // The "book" command: asks for a PGN file and a KeyCache size, read with
 // read_answer, and builds the variant's book from the games. A missing PGN
-// file is reported and nothing built. The book is built under a temporary
-// name and replaces the old one only when complete: a build that fails says
-// so in one line and leaves the old book as it was. Each game is replayed
+// file is reported and nothing built. The book is built under temporary
+// names and replaces the old one only when complete: a build that fails says
+// so in one line, removes what it wrote and leaves the old book as it was. Each game is replayed
 // from a new game on the board; returns the number of games begun, 0 when
 // it stopped before the first.
 int32_t build_binary_book(BookAnswerReader read_answer);

@@ -1,5 +1,10 @@
 #include "book/learn.h"
 
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "board/position.h"
 #include "book/byteorder.h"
 
@@ -26,7 +31,9 @@ std::FILE* open_or_create(const char* name, const char* missing, const char* fai
     std::FILE* f = std::fopen(name, "r+b");
     if (f) return f;
     std::printf("%s", missing);
-    f = std::fopen(name, "w+b");
+    // Appending creates without truncating: another engine starting in the
+    // same folder may have created the file and stored into it meanwhile.
+    f = std::fopen(name, "ab");
     if (!f) {
         std::printf("%s", failed);
         return nullptr;
@@ -45,35 +52,69 @@ std::FILE* learn_file_of_variant() {
     }
 }
 
+// Several engines may share a folder, and so these files (a match runner,
+// an engine playing itself): a store holds the file's lock from reading the
+// header to writing it back, a load holds it while it reads, and both read
+// and write the file itself, never a stream buffer that another process's
+// records have made stale.
+struct FileLock {
+    int fd;
+    explicit FileLock(std::FILE* f, int kind) : fd(fileno(f)) {
+        // Where the file system has no locks, the file is used as before.
+        while (flock(fd, kind) != 0 && errno == EINTR) {
+        }
+    }
+    ~FileLock() { flock(fd, LOCK_UN); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+};
+
+// Bytes read at the offset until n or the end of the file; -1 on an error.
+long read_at(int fd, long offset, uint8_t* b, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = pread(fd, b + got, n - got, offset + static_cast<long>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<long>(got);
+}
+
 // A field that cannot be read, as in a new empty file, counts as 0.
-int32_t read_field(std::FILE* f, long offset) {
+int32_t read_field(int fd, long offset) {
     uint8_t b[4];
-    if (std::fseek(f, offset, SEEK_SET) != 0 || std::fread(b, 1, 4, f) != 4) return 0;
+    if (read_at(fd, offset, b, sizeof b) != 4) return 0;
     return static_cast<int32_t>(get_le32(b));
 }
 
 // A header field outside its range is taken as 0, as in a new file, so that
 // a damaged file is neither written at a wild offset nor read without end.
-LearnHeader read_header(std::FILE* f) {
-    LearnHeader h{read_field(f, 0), read_field(f, 4)};
+LearnHeader read_header(int fd) {
+    LearnHeader h{read_field(fd, 0), read_field(fd, 4)};
     if (h.record_count < 0 || h.record_count > LEARN_MAX_COUNT) h.record_count = 0;
     if (h.last_slot < 0 || h.last_slot > LEARN_SLOTS) h.last_slot = 0;
     return h;
 }
 
-// Writes and flushes; false when any step fails (a full disk shows only at
-// the flush).
-bool write_bytes(std::FILE* f, long offset, const uint8_t* b, size_t n) {
-    if (std::fseek(f, offset, SEEK_SET) != 0) return false;
-    const bool written = std::fwrite(b, 1, n, f) == n;
-    return std::fflush(f) == 0 && written;
+// False when the bytes could not all be written (a full disk).
+bool write_bytes(int fd, long offset, const uint8_t* b, size_t n) {
+    size_t put = 0;
+    while (put < n) {
+        const ssize_t w = pwrite(fd, b + put, n - put, offset + static_cast<long>(put));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        put += static_cast<size_t>(w);
+    }
+    return true;
 }
 
-bool write_header(std::FILE* f, const LearnHeader& h) {
+bool write_header(int fd, const LearnHeader& h) {
     uint8_t b[LEARN_HEADER_SIZE];
     put_le32(b, static_cast<uint32_t>(h.record_count));
     put_le32(b + 4, static_cast<uint32_t>(h.last_slot));
-    return write_bytes(f, 0, b, sizeof b);
+    return write_bytes(fd, 0, b, sizeof b);
 }
 
 // A block of zeros is what a file extended but never written holds: no
@@ -125,7 +166,8 @@ void learn_store(int32_t score, int32_t best, int32_t depth) {
     std::FILE* f = learn_file_of_variant();
     if (!f) return;
 
-    LearnHeader h = read_header(f);
+    const FileLock lock(f, LOCK_EX);
+    LearnHeader h = read_header(lock.fd);
     if (h.record_count < LEARN_MAX_COUNT) ++h.record_count;
     // The ring has one slot fewer than the count can reach; stored files
     // depend on that.
@@ -137,30 +179,39 @@ void learn_store(int32_t score, int32_t best, int32_t depth) {
     encode_record(r, b);
     // The record goes to disk before the header that counts it: a run
     // killed in between leaves the old header, which still tells the truth.
-    if (!write_bytes(f, LEARN_HEADER_SIZE + (h.last_slot - 1) * LEARN_RECORD_SIZE, b, sizeof b) ||
-        !write_header(f, h)) {
+    if (!write_bytes(lock.fd, LEARN_HEADER_SIZE + (h.last_slot - 1) * LEARN_RECORD_SIZE, b, sizeof b) ||
+        !write_header(lock.fd, h))
         std::printf("Error writing learn file, position not learned.\n");
-        std::clearerr(f);
-    }
 }
 
 void learn_load(LearnedSink take) {
     std::FILE* f = learn_file_of_variant();
     if (!f) return;
 
-    const LearnHeader h = read_header(f);
-    if (std::fseek(f, LEARN_HEADER_SIZE, SEEK_SET) != 0) return;
-    uint8_t b[LEARN_RECORD_SIZE];
-    for (int32_t k = 0; k < h.record_count; ++k) {
-        if (std::fread(b, 1, sizeof b, f) != sizeof b) break;
-        if (is_blank_record(b)) continue;
-        const LearnRecord r = decode_record(b);
-        take(LearnedPosition{r.hash, r.hold_hash, record_depth(r.depth_side), r.best, r.score,
-                             static_cast<uint32_t>(r.depth_side >> 7)});
-    }
-    // The end of the file ends the load quietly; a failing device does not.
-    if (std::ferror(f)) {
-        std::printf("Error reading learn file.\n");
-        std::clearerr(f);
+    const FileLock lock(f, LOCK_SH);
+    const LearnHeader h = read_header(lock.fd);
+    // Read in blocks of records: a full ring is a megabyte.
+    constexpr int32_t BLOCK_RECORDS = 256;
+    uint8_t block[BLOCK_RECORDS * LEARN_RECORD_SIZE];
+    long offset = LEARN_HEADER_SIZE;
+    for (int32_t left = h.record_count; left > 0;) {
+        const int32_t want = left < BLOCK_RECORDS ? left : BLOCK_RECORDS;
+        const long got = read_at(lock.fd, offset, block, static_cast<size_t>(want) * LEARN_RECORD_SIZE);
+        // The end of the file ends the load quietly; a failing device does not.
+        if (got < 0) {
+            std::printf("Error reading learn file.\n");
+            return;
+        }
+        const int32_t records = static_cast<int32_t>(got / LEARN_RECORD_SIZE);
+        for (int32_t k = 0; k < records; ++k) {
+            const uint8_t* b = block + k * LEARN_RECORD_SIZE;
+            if (is_blank_record(b)) continue;
+            const LearnRecord r = decode_record(b);
+            take(LearnedPosition{r.hash, r.hold_hash, record_depth(r.depth_side), r.best, r.score,
+                                 static_cast<uint32_t>(r.depth_side >> 7)});
+        }
+        if (records < want) return;
+        left -= records;
+        offset += got;
     }
 }

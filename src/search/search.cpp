@@ -15,7 +15,7 @@
 #include "search/timeman.h"
 #include "search/tt.h"
 
-Searcher main_searcher{.iteration_depth = 1, .root_best_index = -1};
+Searcher main_searcher;
 
 namespace {
 

@@ -19,43 +19,43 @@ struct SearchStats {
 
 struct Searcher {
     // Nodes of the full-width search and of the capture search.
-    int64_t nodes;
-    int64_t qnodes;
+    int64_t nodes = 0;
+    int64_t qnodes = 0;
     // Set when the host reports waiting input or the time is up; cleared at
     // the start of every root search.
-    int32_t stopped;
-    SearchStats stats;
+    int32_t stopped = 0;
+    SearchStats stats = {};
 
     // Principal variation by ply; row 1 is the root's line.
-    Move pv_table[MAX_PLY][MAX_PLY];
-    int32_t pv_length[MAX_PLY];
+    Move pv_table[MAX_PLY][MAX_PLY] = {};
+    int32_t pv_length[MAX_PLY] = {};
     // The move that led from ply p - 1 to ply p, recorded right after each
     // make_move.
-    Move move_path[MAX_PLY];
+    Move move_path[MAX_PLY] = {};
 
     // Set by the root search at its start; move ordering clears it at the
     // first node that does not find the previous line's move.
-    int32_t follow_pv;
+    int32_t follow_pv = 0;
     // Success counters by from and target square; drops share row 0.
-    uint32_t history[BOARD_SQUARES][BOARD_SQUARES];
+    uint32_t history[BOARD_SQUARES][BOARD_SQUARES] = {};
     // Three killers per ply with their success counts.
-    Move killer1[MAX_PLY], killer2[MAX_PLY], killer3[MAX_PLY];
-    int32_t killer1_count[MAX_PLY], killer2_count[MAX_PLY], killer3_count[MAX_PLY];
+    Move killer1[MAX_PLY] = {}, killer2[MAX_PLY] = {}, killer3[MAX_PLY] = {};
+    int32_t killer1_count[MAX_PLY] = {}, killer2_count[MAX_PLY] = {}, killer3_count[MAX_PLY] = {};
 
     // The current iteration (1 to 40).
-    int32_t iteration_depth;
+    int32_t iteration_depth = 1;
     // Best score of the current root search and the root-list index of its
     // move, -1 at the start of a think.
-    int32_t root_score;
-    int32_t root_best_index;
+    int32_t root_score = 0;
+    int32_t root_best_index = -1;
     // Set when a root search stopped before any root move was searched to
     // the end; such a search has no result.
-    int32_t root_fail;
+    int32_t root_fail = 0;
     // The last iteration completed without a stop.
-    int32_t last_depth;
+    int32_t last_depth = 0;
     // Root moves the search leaves out: those the proof search proved lost.
-    Move root_excluded[MOVE_LIST_SIZE];
-    int32_t root_excluded_count;
+    Move root_excluded[MOVE_LIST_SIZE] = {};
+    int32_t root_excluded_count = 0;
 };
 
 // The searcher of every think; the shell reads its counts after one, and

@@ -52,6 +52,7 @@ void reset_clock_settings() {
 }
 Move game_moves[MAX_GAME_MOVES];
 UndoRecord game_undo[MAX_GAME_MOVES];
+BookPlace game_book_place[MAX_GAME_MOVES];
 
 int32_t read_input_line(char* line) {
     int c;
@@ -97,6 +98,7 @@ int32_t record_game_move(const Move& m, const char* text) {
     pos.hash_history[n + 1] = pos.hash;
     root_black ^= 1;
     rebuild_piece_list();
+    game_book_place[n] = BookPlace{book_ply, static_cast<int32_t>(std::strlen(book_line))};
     if (book_ply < 40) append_book_text(text);
     ++book_ply;
     return 1;
@@ -107,6 +109,7 @@ void take_back_move() {
     if (n == 0) return;
     pos.ply = 1;
     pos.undo_stack[0] = game_undo[n - 1];
+    limit_take_back_to_hand(pos.undo_stack[0]);
     // The list has been rebuilt since the move, so the taken piece's slot in
     // the record may now be another piece's: it comes back into the first
     // free slot, which follows the rebuilt list's last.
@@ -116,6 +119,10 @@ void take_back_move() {
     unmake_move(game_moves, n - 1);
     rebuild_piece_list();
     root_black ^= 1;
+    // The book goes back to where it stood before the move; one left
+    // before it (a set-up, a repetition found) stays left.
+    book_ply = game_book_place[n - 1].ply;
+    book_line[game_book_place[n - 1].length] = '\0';
 }
 
 const char* result_line(int32_t result) {

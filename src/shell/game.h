@@ -58,6 +58,13 @@ static_assert(GAME_LINE_SIZE == INPUT_LINE_MAX + 1, "the book line holds one inp
 // after it was made.
 extern Move game_moves[MAX_GAME_MOVES];
 extern UndoRecord game_undo[MAX_GAME_MOVES];
+// Where the game stood in the text book just before move i: a take-back
+// returns the book there, as if the move had never been played.
+struct BookPlace {
+    int32_t ply;     // book_ply
+    int32_t length;  // characters of book_line
+};
+extern BookPlace game_book_place[MAX_GAME_MOVES];
 
 // Reads one line without its line end, keeping its first 255 characters.
 // Returns 0 at the end of input when nothing was read.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
@@ -215,6 +216,11 @@ void command_rating(const char* line) {
     std::sscanf(text_from(line, 7), "%ld %ld", &own_rating, &opp_rating);
     if (own_rating == 0) own_rating = DEFAULT_RATING;
     if (opp_rating == 0) opp_rating = DEFAULT_RATING;
+}
+
+void command_holding(const char* line) {
+    parse_holding(line);
+    forget_hand_credits(game_undo, pos.move_number);
 }
 
 void command_undo() {
@@ -425,7 +431,7 @@ bool handle_early_command(const char* line) {
     else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &clock_settings.opp_time_left);
     else if (has_prefix(line, "level")) command_level(line);
     else if (has_prefix(line, "rating")) command_rating(line);
-    else if (has_prefix(line, "holding")) parse_holding(line);
+    else if (has_prefix(line, "holding")) command_holding(line);
     else if (has_prefix(line, "variant")) command_variant(line);
     else if (has_prefix(line, "analyze")) {
         analyzing = 1;

@@ -107,7 +107,7 @@ TEST(Diagram, WhiteAtTheBottom) {
     EXPECT_EQ(printed_board(1), expected);
 }
 
-// Bughouse diagrams lead with both hands; crazyhouse ones show none.
+// Bughouse and crazyhouse diagrams lead with both hands.
 TEST(Diagram, BlackAtTheBottomWithBughouseHands) {
     setup_board(VARIANT_BUGHOUSE, "k7/8/8/8/8/8/1p6/R6K w - - 0 1", "holding [QP] [nr]");
     const char* expected = R"(Bughouse chess variant
@@ -135,6 +135,14 @@ BP: 0 BR: 1 BB: 0 BN: 1 BQ: 0
 
 )";
     EXPECT_EQ(printed_board(0), expected);
+}
+
+TEST(Diagram, CrazyhouseHandsAboveTheBoard) {
+    setup_board(VARIANT_CRAZYHOUSE, "k7/8/8/8/8/8/1p6/R6K w - - 0 1", "holding [QP] [nr]");
+    const std::string board = printed_board(1);
+    EXPECT_EQ(board.substr(0, board.find("  +")), "Crazyhouse chess variant\n"
+                                                  "WP: 2 WR: 0 WB: 0 WN: 0 WQ: 1\n"
+                                                  "BP: 0 BR: 1 BB: 0 BN: 1 BQ: 0\n");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gdbm.h>
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -23,6 +25,7 @@
 #include "board/notation.h"
 #include "shell/game.h"
 #include "support/board_setup.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -363,59 +366,73 @@ std::string many_openings() {
     return pgn;
 }
 
-// A file-size limit for the scope, with writes past it failing instead of
-// ending the process, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim{bytes, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
+// A file-size limit, with writes past it failing instead of ending the
+// process, as on a full disk; lifted by lift_file_size_limit.
+rlimit unlimited_size;
+void (*size_signal_handler)(int);
 
-private:
-    rlimit saved_;
-    void (*old_handler_)(int);
-};
+void limit_file_size(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &unlimited_size);
+    size_signal_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lim{bytes, unlimited_size.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+void lift_file_size_limit() {
+    setrlimit(RLIMIT_FSIZE, &unlimited_size);
+    std::signal(SIGXFSZ, size_signal_handler);
+}
+
+// Set as the KeyCache size is read: the new database is made, nothing after.
+rlim_t limit_after_opening = 0;
+
+int32_t feed_answer_then_limit(char* line) {
+    if (answers.size() == 1 && limit_after_opening) limit_file_size(limit_after_opening);
+    return feed_answer(line);
+}
 
 // A build that cannot finish says so in one line, keeps the previous book
-// as it was and leaves no file of its own behind.
+// as it was and leaves no file of its own behind, whichever step failed.
 TEST_F(BinBook, AFailedBuildKeepsThePreviousBook) {
     struct Row {
         const char* name;
         const char* pgn_answer;
-        rlim_t size_limit;  // 0: none
-        const char* reason;
+        rlim_t limit_from_start;     // 0: none
+        rlim_t limit_after_opening;  // 0: none
+        const char* pgn;
+        const char* ending;
     };
+    const std::string openings = many_openings();
+    // Few positions: the counting fits in the new database's first blocks.
+    const std::string few = copies(TAGS + "1. e4 e5 2. Nf3 Nc6 *\n\n", 6);
     const Row rows[] = {
-        {"pgn_that_opens_but_cannot_be_read", ".", 0, "the PGN book cannot be read"},
-        {"disk_full_while_counting", "games.pgn", 100000, "File write error"},
+        {"pgn_that_opens_but_cannot_be_read", ".", 0, 0, openings.c_str(),
+         "BinBook nbook.bin not built: the PGN book cannot be read. The previous book is kept.\n"},
+        {"disk_full_while_counting", "games.pgn", 100000, 0, openings.c_str(),
+         "BinBook nbook.bin not built: File write error. The previous book is kept.\n"},
+        {"no_room_for_a_new_database", "games.pgn", 20000, 0, openings.c_str(), "Error opening binbook.\n"},
+        {"no_room_for_the_compact_copy", "games.pgn", 0, 60000, few.c_str(),
+         "Reorganizing BinBook.\nBinBook nbook.bin not built: File too large. The previous book is kept.\n"},
     };
     const Book previous = {{0x12345678u, 40}};
     for (const Row& r : rows) {
         write_book("nbook.bin", previous);
-        dir.write("games.pgn", many_openings());
+        dir.write("games.pgn", r.pgn);
         answers = {r.pgn_answer, "1"};
-        std::string out;
-        {
-            const FileSizeLimit limit(r.size_limit ? r.size_limit : RLIM_INFINITY);
-            ::testing::internal::CaptureStdout();
-            build_binary_book(feed_answer);
-            out = ::testing::internal::GetCapturedStdout();
-        }
-        const std::string failure = std::string("BinBook nbook.bin not built: ") + r.reason +
-                                    ". The previous book is kept.\n";
-        ASSERT_GE(out.size(), failure.size()) << r.name;
-        EXPECT_EQ(out.substr(out.size() - failure.size()), failure) << r.name;
+        limit_after_opening = r.limit_after_opening;
+        if (r.limit_from_start) limit_file_size(r.limit_from_start);
+        ::testing::internal::CaptureStdout();
+        build_binary_book(feed_answer_then_limit);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        if (r.limit_from_start || r.limit_after_opening) lift_file_size_limit();
+        const std::string ending = r.ending;
+        ASSERT_GE(out.size(), ending.size()) << r.name;
+        EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << r.name;
         EXPECT_EQ(out.find("Done."), std::string::npos) << r.name;
         EXPECT_EQ(read_book("nbook.bin"), previous) << r.name;
         EXPECT_EQ(names_beside_pgn(dir), std::vector<std::string>{"nbook.bin"}) << r.name;
     }
+    limit_after_opening = 0;
 }
 
 TEST_F(BinBook, AnUnopenableBookIsReportedAndTheEngineCarriesOn) {
@@ -548,6 +565,18 @@ TEST_F(BinBook, UnusableBookFiles) {
     }
 }
 
+// Another engine in the folder is building the same book: this build is
+// refused and leaves the other's file as it was.
+TEST_F(BinBook, ASecondBuildLeavesTheFirstAlone) {
+    dir.write("nbook.bin.new", "being counted");
+    const int other = open("nbook.bin.new", O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    EXPECT_EQ(build(copies(TAGS + "1. e4 e5 *\n\n", 6), BIG_CACHE), "\nName of PGN book:Error opening binbook.\n");
+    EXPECT_EQ(dir.read("nbook.bin.new"), "being counted");
+    close(other);
+}
+
 // ---- Learning ----
 
 struct LearnCase {
@@ -630,6 +659,45 @@ TEST_F(BinBook, LearningTeachesThePositionOfTheLastProbe) {
     EXPECT_EQ(book_learn_black, 1);
     learn(1);
     EXPECT_EQ(read_book("nbook.bin").at(root), 28u);
+}
+
+// Engines sharing a folder learn the same opening at the same moment, while
+// others probe the book: no lesson is lost, so the count ends where the
+// same lessons given one after another take it.
+constexpr int LEARNING_ENGINES = 6;
+constexpr int LESSONS_EACH = 6;
+constexpr uint32_t SHARED_OPENING = 0x12345678u;
+
+bool learn_as_one_engine(int engine) {
+    Move m;
+    for (int k = 0; k < LESSONS_EACH; ++k) {
+        book_learn_hash = SHARED_OPENING;
+        // The odd engines also probe, as one whose turn it is would.
+        if (engine % 2) m = probe_binary_book();
+        learn_book(1);
+    }
+    return true;
+}
+
+TEST_F(BinBook, EnginesLearningAtOnceLoseNoLesson) {
+    own_rating = 2100;
+    opp_rating = 1900;
+    book_learn_black = 0;
+    const Book start = {{SHARED_OPENING, 100}};
+    uint32_t serial_count = 0;
+    {
+        TempDir serial;
+        const ScopedChdir in(serial.path());
+        write_book("nbook.bin", start);
+        for (int k = 0; k < LEARNING_ENGINES * LESSONS_EACH; ++k) {
+            book_learn_hash = SHARED_OPENING;
+            learn(1);
+        }
+        serial_count = read_book("nbook.bin").at(SHARED_OPENING);
+    }
+    write_book("nbook.bin", start);
+    ASSERT_TRUE(run_at_once(LEARNING_ENGINES, learn_as_one_engine));
+    EXPECT_EQ(read_book("nbook.bin"), (Book{{SHARED_OPENING, serial_count}}));
 }
 
 }  // namespace

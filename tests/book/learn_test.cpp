@@ -11,10 +11,12 @@
 #include <csignal>
 #include <cstdio>
 
+#include <set>
 #include <string>
 
 #include "search/tt.h"
 #include "support/board_setup.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -338,6 +340,42 @@ TEST_F(Learn, FailedStoreIsReportedAndLeavesTheFileConsistent) {
             EXPECT_EQ(before, dir.read("standard.lrn")) << r.name;
         }
     }
+}
+
+// Engines sharing a folder store into one file at the same moment: every
+// store keeps its own slot and the header counts them all.
+constexpr int SHARING_ENGINES = 6;
+constexpr int STORES_EACH = 300;
+
+uint32_t shared_store_hash(int engine, int k) { return static_cast<uint32_t>(engine + 1) << 16 | static_cast<uint32_t>(k); }
+
+bool store_as_one_engine(int engine) {
+    close_learn_files();  // the parent's handles: each engine opens its own
+    open_learn_files();
+    for (int k = 0; k < STORES_EACH; ++k) {
+        pos.hash = shared_store_hash(engine, k);
+        learn_store(k, engine, 5);
+    }
+    close_learn_files();
+    return true;
+}
+
+TEST_F(Learn, EnginesStoringAtOnceLoseNoRecord) {
+    open_quietly();
+    close_learn_files();
+    ASSERT_TRUE(run_at_once(SHARING_ENGINES, store_as_one_engine));
+
+    const std::string f = dir.read("standard.lrn");
+    const uint32_t total = SHARING_ENGINES * STORES_EACH;
+    ASSERT_EQ(f.size(), 8 + total * 20);
+    EXPECT_EQ(u32_at(f, 0), total);
+    EXPECT_EQ(u32_at(f, 4), total);
+    std::set<uint32_t> stored;
+    for (uint32_t slot = 0; slot < total; ++slot) stored.insert(u32_at(f, 8 + slot * 20 + 8));
+    std::set<uint32_t> expected;
+    for (int e = 0; e < SHARING_ENGINES; ++e)
+        for (int k = 0; k < STORES_EACH; ++k) expected.insert(shared_store_hash(e, k));
+    EXPECT_EQ(stored, expected);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The built program where its files and its status line meet the outside
-// world: a book rebuild killed part way, and the analysis status line asked
-// for before any search has run.
+// world: a book rebuild killed part way or short of room, and the analysis
+// status line asked for before any search has run.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <gdbm.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/engine_process.h"
 #include "support/temp_dir.h"
@@ -102,6 +107,52 @@ TEST(BookRebuild, AKilledRebuildKeepsTheOldBookAndTheNextOneReplacesIt) {
     stop_engine(&rebuilt, 5000);
     EXPECT_NE(dir.read("nbook.bin"), old_book);
     EXPECT_FALSE(dir.exists("nbook.bin.new"));
+}
+
+std::vector<std::string> names_in(const TempDir& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.path().c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// With a file-size limit standing for a full disk, a build that cannot be
+// made or cannot finish leaves only the learning files, frees what it took,
+// and the engine answers the next command and ends as asked.
+TEST(BookRebuild, ShortOfRoomLeavesNoFileAndTheEngineGoesOn) {
+    struct Row {
+        rlim_t limit;
+        const char* failure;
+    };
+    const Row rows[] = {
+        {20000, "Error opening binbook."},
+        {100000, "BinBook nbook.bin not built: File write error. The previous book is kept."},
+    };
+    const std::string games = std::string(VADUR_SOURCE_DIR) + "/books/normal.pgn";
+    for (const Row& r : rows) {
+        TempDir dir;
+        rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        // Ignored signals stay ignored in the program started.
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{r.limit, saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        int status = 0;
+        const std::string out = run_program(VADUR_BINARY, dir.path(),
+                                            "xboard\nvariant normal\nbook\n" + games + "\n1000\nnew\nperft 1\nquit\n", &status);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old_handler);
+
+        const size_t failed = out.find(std::string(r.failure) + "\n");
+        EXPECT_NE(failed, std::string::npos) << r.limit << ": " << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+        EXPECT_NE(out.find("Raw nodes for depth 1: 20\n", failed), std::string::npos) << r.limit;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.limit << ": " << status;
+        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"bug.lrn", "standard.lrn", "suicide.lrn"})) << r.limit;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/position_check.h"
+#include "board/setup.h"
 #include "board/values.h"
 #include "eval/evaluate.h"
 #include "search/proof.h"
@@ -213,11 +215,30 @@ TEST_F(InterpreterTest, TakeBacks) {
     EXPECT_EQ(pos.move_number, 1);  // one move: "remove" leaves it
     send({"e7e5", "g1f3"});
     EXPECT_EQ(send({"undo"}), "Move number : 3\n");
+    // The book line loses the moves taken back.
+    EXPECT_EQ(book_ply, 2);
+    EXPECT_STREQ(book_line, "e2e4e7e5");
     send({"remove"});
     EXPECT_EQ(pos.move_number, 0);
     EXPECT_EQ(pos.hash, start);
     EXPECT_EQ(pos.white_to_move, 1);
-    EXPECT_EQ(book_ply, 3);  // take-backs do not shorten the book line
+    EXPECT_EQ(book_ply, 0);
+    EXPECT_STREQ(book_line, "");
+}
+
+// A book left at some position stays left while that position is in the
+// game, and is open again once a take-back goes behind it.
+TEST_F(InterpreterTest, TakeBacksReturnToTheBookOnlyBehindWhereItWasLeft) {
+    send({"e2e4", "e7e5"});
+    book_ply = 50;  // as a probe that saw a repetition leaves it
+    send({"g1f3", "b8c6"});
+    send({"remove"});
+    EXPECT_EQ(book_ply, 50);
+    send({"undo"});
+    EXPECT_EQ(book_ply, 1);
+    EXPECT_STREQ(book_line, "e2e4");
+    send({"setboard 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "a1a2", "undo"});
+    EXPECT_EQ(book_ply, 50);
 }
 
 // The list is rebuilt after every move of the game, so a taken piece's slot
@@ -232,6 +253,48 @@ TEST_F(InterpreterTest, TakeBackKeepsAPromotedPieceMarked) {
     EXPECT_EQ(pos.board[square_at(2, 3)], PC_WN);
     EXPECT_EQ(pos.slot_promoted[pos.square_slot[SQ_A8]], 1);
     EXPECT_TRUE(piece_list_consistent());
+}
+
+// "holding" replaces both hands, and what earlier captures credited goes
+// with the old ones; no take-back takes from a hand more than it holds. Each
+// stream ends with the hands, and their key, that `same_hands` gives.
+TEST_F(InterpreterTest, TakeBacksLeaveTheHandsAHoldingSet) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> lines;  // "(think)": the lent pawn settles as before a think
+        const char* same_hands;
+        int32_t white_value, black_value;
+    };
+    const Case cases[] = {
+        {"capture_before_holding", {"e4d5", "d8d5", "holding [] []", "undo"}, "holding [] []", 0, 0},
+        {"two_captures_before_holding",
+         {"e4d5", "d8d5", "b1c3", "d5g2", "holding [] []", "undo", "undo", "undo"}, "holding [] []", 0, 0},
+        // The dropped pawn goes back to White's hand, worth a pawn again.
+        {"drop_taken_back", {"e4d5", "d8d5", "P@e4", "d5e4", "holding [PK] [n]", "remove", "undo"},
+         "holding [PP] []", 100, 0},
+        {"moves_after_holding", {"e4d5", "holding [N] [p]", "d8d5", "N@f3", "undo", "undo", "undo"},
+         "holding [N] [p]", 0, 0},
+        // White drops its lent pawn and wins another, which then moves to
+        // Black as the lent one once the engine plays White.
+        {"lent_pawn_moved_away", {"holding [] []", "P@h3", "a7a6", "e4d5", "black", "(think)", "undo"},
+         "holding [] []", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        send({"new", "variant crazyhouse", "force", "e2e4", "d7d5"});
+        for (const char* line : c.lines) {
+            if (std::strcmp(line, "(think)") == 0)
+                settle_extra_pawn();
+            else
+                send({line});
+        }
+        const Position reached = pos;
+        parse_holding(c.same_hands);
+        EXPECT_EQ(std::memcmp(reached.hand, pos.hand, sizeof pos.hand), 0);
+        EXPECT_EQ(reached.hold_hash, pos.hold_hash);
+        EXPECT_EQ(reached.hand_material[0], c.white_value);
+        EXPECT_EQ(reached.hand_material[1], c.black_value);
+    }
 }
 
 TEST_F(InterpreterTest, EditModeLines) {
