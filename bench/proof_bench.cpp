@@ -3,14 +3,10 @@
 // settled, reporting iterations and generated nodes per second.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "board/position.h"
 #include "board/setup.h"
 #include "search/proof.h"
+#include "search/request.h"
 
 namespace {
 
@@ -19,26 +15,15 @@ void set_position(Variant v, const char* fen) {
     set_up_position(v, fen, "");
 }
 
-// The search reports on standard output; the benchmark's own table must
-// stay readable.
-void quiet_proof_search() {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-    close(null_fd);
-    proof_search(1000000);
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-}
-
 void run_proof(benchmark::State& state, Variant v, const char* fen) {
     set_position(v, fen);
     proof_node_limit = 200000;
+    // The search's notes go nowhere; the benchmark's own table must stay
+    // readable.
+    begin_search(SearchRequest{}, silent_host);
     int64_t iterations = 0, nodes = 0;
     for (auto _ : state) {
-        quiet_proof_search();
+        proof_search(1000000);
         iterations += pn_iterations;
         nodes += pn_nodes;
     }

@@ -1,8 +1,5 @@
 #include "diag/signature.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "board/setup.h"
@@ -81,23 +78,6 @@ int64_t prove() {
     return pn_nodes;
 }
 
-// The searches print notes on their way; a signature is the count alone.
-struct QuietOutput {
-    QuietOutput() {
-        std::fflush(stdout);
-        saved = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietOutput() {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-    int saved;
-};
-
 }  // namespace
 
 // The depths are the benchmark's: deep enough that pruning, extensions and
@@ -116,8 +96,9 @@ void signature_prepare() {
     build_tropism_maps();
     tt_allocate(TT_ENTRIES);
     ecache_allocate(ECACHE_ENTRIES);
-    // All modes off and the built-in switches: the counts depend on nothing else.
-    begin_search(SearchRequest{}, quiet_host);
+    // All modes off and the built-in switches: the counts depend on nothing
+    // else. The notes the searches print on their way go nowhere.
+    begin_search(SearchRequest{}, silent_host);
 }
 
 void signature_release() {
@@ -126,7 +107,6 @@ void signature_release() {
 }
 
 int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {
-    QuietOutput quiet;
     set_up_position(set.variant, p.fen, p.holding);
     return set.depth > 0 ? search_to_depth(set.depth) : prove();
 }

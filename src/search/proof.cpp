@@ -360,7 +360,7 @@ int64_t allocate_pool(int64_t nodes) {
         if (pn_pool) return nodes;
         if (nodes <= PN_MIN_NODE_LIMIT) return 0;
         const int64_t smaller = nodes / 2 > PN_MIN_NODE_LIMIT ? nodes / 2 : PN_MIN_NODE_LIMIT;
-        std::printf("Not enough memory for %lld proof nodes; trying %lld.\n", static_cast<long long>(nodes),
+        search_print("Not enough memory for %lld proof nodes; trying %lld.\n", static_cast<long long>(nodes),
                     static_cast<long long>(smaller));
         nodes = smaller;
     }
@@ -425,22 +425,22 @@ bool play_kept_win(const Move& kept) {
         pn_move = c.move;
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
-        std::printf("Kept the earlier proof: %s.\n", text);
+        search_print("Kept the earlier proof: %s.\n", text);
         return true;
     }
     return false;
 }
 
 void print_winning_line(PNNode* root) {
-    std::printf("This position is WON.\n");
-    std::printf("PV: ");
+    search_print("This position is WON.\n");
+    search_print("PV: ");
     PNNode* line[MAX_PLY];
     int32_t length = 0;
     for (PNNode* n = root; n->expanded; ++length) {
         n = most_proving_child(n);
         char text[COORD_TEXT_SIZE];
         move_to_coord(n->move, text);
-        std::printf("%s ", text);
+        search_print("%s ", text);
         make_move(&n->move, 0);
         line[length] = n;
     }
@@ -448,18 +448,18 @@ void print_winning_line(PNNode* root) {
     for (int32_t i = length - 1; i >= 0; --i) unmake_move(&line[i]->move, 0);
     if (!forced_win_announced && search_request.xboard_mode && search_request.post_mode) {
         forced_win_announced = 1;
-        std::printf("\ntellics kibitz Forced win in %d moves.\n", ply_after / 2);
+        search_print("\ntellics kibitz Forced win in %d moves.\n", ply_after / 2);
     }
     if (length == 0) {
         if (!search_outcome.root_black) {
-            std::printf("\n1-0 {White mates}\n");
+            search_print("\n1-0 {White mates}\n");
             search_outcome.game_result = RESULT_WHITE_WINS;
         } else {
-            std::printf("\n0-1 {Black mates}\n");
+            search_print("\n0-1 {Black mates}\n");
             search_outcome.game_result = RESULT_BLACK_WINS;
         }
     }
-    std::printf("\n");
+    search_print("\n");
 }
 
 int64_t subtree_nodes(const PNNode* n) {
@@ -516,21 +516,21 @@ int32_t best_choice(bool to_refine) {
 }
 
 void report(PNNode* root) {
-    std::printf("P: %d D: %d N: %lld S: %lld Mem: %2.2fM Iters: %d\n", root->proof, root->disproof,
+    search_print("P: %d D: %d N: %lld S: %lld Mem: %2.2fM Iters: %d\n", root->proof, root->disproof,
                 static_cast<long long>(pn_nodes), static_cast<long long>(pn_size),
                 static_cast<double>(pn_nodes) * PN_NODE_BYTES / 1048576.0, pn_iterations);
     if (search_request.xboard_mode && search_request.post_mode)
-        std::printf("tellics whisper proof %d, disproof %d, %lld nodes, %d iters, highest depth %d\n", root->proof,
+        search_print("tellics whisper proof %d, disproof %d, %lld nodes, %d iters, highest depth %d\n", root->proof,
                     root->disproof, static_cast<long long>(pn_nodes), pn_iterations, pn_max_depth);
     if (root->proof == 0) {
         root->value = PN_WON;
         print_winning_line(root);
     } else if (root->disproof == 0) {
         root->value = PN_LOST;
-        std::printf("This position is LOST.\n");
+        search_print("This position is LOST.\n");
     } else {
         root->value = PN_UNKNOWN;
-        std::printf("This position is UNKNOWN.\n");
+        search_print("This position is UNKNOWN.\n");
     }
 }
 
@@ -603,11 +603,11 @@ void pn_expand(PNNode* leaf) {
 
 int32_t pn_node_capacity() {
     if (proof_node_limit < PN_MIN_NODE_LIMIT) {
-        std::printf("Proof node limit %d is too small; using %d.\n", proof_node_limit, PN_MIN_NODE_LIMIT);
+        search_print("Proof node limit %d is too small; using %d.\n", proof_node_limit, PN_MIN_NODE_LIMIT);
         return PN_MIN_NODE_LIMIT;
     }
     if (proof_node_limit > PN_MAX_NODE_LIMIT) {
-        std::printf("Proof node limit %d is too large; using %d.\n", proof_node_limit,
+        search_print("Proof node limit %d is too large; using %d.\n", proof_node_limit,
                     static_cast<int32_t>(PN_MAX_NODE_LIMIT));
         return static_cast<int32_t>(PN_MAX_NODE_LIMIT);
     }
@@ -649,7 +649,7 @@ int64_t grow_pool_for_time_left(int64_t nodes, int32_t time_limit) {
     const size_t bytes = pool_bytes(nodes), grown_bytes = pool_bytes(nodes + extra);
     void* grown = pn_reallocate(pn_pool, grown_bytes);
     if (!grown) {
-        std::printf("Not enough memory for %lld proof nodes; keeping %lld.\n", static_cast<long long>(nodes + extra),
+        search_print("Not enough memory for %lld proof nodes; keeping %lld.\n", static_cast<long long>(nodes + extra),
                     static_cast<long long>(nodes));
         return nodes;
     }
@@ -682,7 +682,7 @@ void proof_search(int32_t time_limit, bool grow_to_time) {
     int64_t nodes = allocate_pool(pn_pool_request > floor ? pn_pool_request : floor);
     pn_pool_request = 0;
     if (!nodes) {
-        std::printf("Not enough memory for the proof tree.\n");
+        search_print("Not enough memory for the proof tree.\n");
         pos.ply = saved_ply;
         return;
     }
@@ -783,7 +783,7 @@ void refine_choice(int32_t time_limit) {
         const int32_t pick = best_choice(true);
         if (pick < 0) {
             const int32_t best = best_choice(false);
-            if (best >= 0 && root_choices[best].disproof == 0) std::printf("This position is LOST.\n");
+            if (best >= 0 && root_choices[best].disproof == 0) search_print("This position is LOST.\n");
             break;
         }
         RootChoice& c = root_choices[pick];
@@ -799,10 +799,10 @@ void refine_choice(int32_t time_limit) {
         c.effort = pn_nodes - nodes_before;
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
-        std::printf("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,
+        search_print("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,
                     static_cast<long long>(c.effort), pn_iterations - iterations_before);
         if (c.proof == 0) {
-            std::printf("This position is WON.\n");
+            search_print("This position is WON.\n");
             break;
         }
         if (run.stop == TREE_OUT_OF_TIME || run.stop == TREE_TOO_DEEP) break;
@@ -908,7 +908,7 @@ RootVerdict proof_root_verdict(Move* lost) {
 void proof_report_refuted(const Move& m) {
     char text[COORD_TEXT_SIZE];
     move_to_coord(m, text);
-    std::printf("Refuted %s.\n", text);
+    search_print("Refuted %s.\n", text);
 }
 
 bool proof_refutes_move(const Move& m, int32_t time_cs) {

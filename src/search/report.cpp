@@ -8,6 +8,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/rules.h"
+#include "search/request.h"
 #include "search/searcher.h"
 #include "search/timeman.h"
 #include "search/tt.h"
@@ -27,7 +28,7 @@ void append(char* text, std::size_t size, const char* more) {
 }
 
 void print_numbers(const Searcher& s, int32_t score) {
-    std::printf("%2d %7ld %5ld %8ld  ", s.iteration_depth, static_cast<long>(score), static_cast<long>(elapsed_cs()),
+    search_print("%2d %7ld %5ld %8ld  ", s.iteration_depth, static_cast<long>(score), static_cast<long>(elapsed_cs()),
                 static_cast<long>(s.nodes));
 }
 
@@ -73,14 +74,14 @@ void post_thinking(const Searcher& s, int32_t score) {
     for (int32_t j = 0; j < count; ++j) {
         move_to_san(line[j], san);
         make_move(line, j);
-        std::printf("%s ", san);
+        search_print("%s ", san);
     }
     char continuation[CONTINUATION_MOVES * (SAN_TEXT_SIZE + 3) + 1] = "";
     append_table_continuation(continuation, sizeof continuation);
-    std::printf("%s", continuation);
+    search_print("%s", continuation);
     for (int32_t j = count - 1; j >= 0; --j) unmake_move(line, j);
     if (retake) make_move(line, 0);
-    std::printf("\n");
+    search_print("\n");
 }
 
 void print_root_note(const Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark) {
@@ -89,14 +90,14 @@ void print_root_note(const Searcher& s, int32_t score, const Move* list, int32_t
     char san[SAN_TEXT_SIZE];
     move_to_san(list[i], san);
     make_move(list, i);
-    std::printf("%s %s", san, mark);
-    std::printf("\n");
+    search_print("%s %s", san, mark);
+    search_print("\n");
 }
 
 void print_book_move(const Move& m) {
     char san[SAN_TEXT_SIZE];
     move_to_san(m, san);
-    std::printf("0 0 0 0 %s (Book Move)\n", san);
+    search_print("0 0 0 0 %s (Book Move)\n", san);
 }
 
 void build_pv_string(const Searcher& s) {
@@ -117,14 +118,14 @@ void build_pv_string(const Searcher& s) {
 void announce_mate(int32_t score) {
     const int32_t moves = (MATE_SCORE - score) / 2;
     if (rules().partner_board)
-        std::printf("tellics ptell Mate in %d, give him no more pieces.\n", moves);
+        search_print("tellics ptell Mate in %d, give him no more pieces.\n", moves);
     else
-        std::printf("tellics kibitz Mate in %d\n", moves);
+        search_print("tellics kibitz Mate in %d\n", moves);
 }
 
 void whisper_summary(const Searcher& s, int32_t score, int32_t cs, float cpu_seconds) {
     const double n = static_cast<double>(s.nodes);
-    std::printf("tellics whisper d%d %+.2f %s n: %ld qp: %.0f%% fh: %.0f%% dc: %d time: %.2f nps: %ld\n", s.last_depth,
+    search_print("tellics whisper d%d %+.2f %s n: %ld qp: %.0f%% fh: %.0f%% dc: %d time: %.2f nps: %ld\n", s.last_depth,
                 score * 0.01, pv_string, static_cast<long>(s.nodes), 100.0 * static_cast<double>(s.qnodes) / (n + 1),
                 100.0 * s.stats.first_move_fail_highs / (s.stats.fail_highs + 1.0), s.stats.drop_cuts, cs * 0.01,
                 static_cast<long>(n / cpu_seconds));

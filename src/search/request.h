@@ -63,7 +63,18 @@ struct SearchHost {
     int32_t (*input_pending)();
     WallClock (*wall_clock)();
     long (*processor_ms)();
+    // Takes every text the searches print: thinking lines, notes on root
+    // moves and proofs, server lines.
+    void (*write)(const char* text);
 };
+
+// Writers for a host: to standard output, or nowhere.
+void write_to_stdout(const char* text);
+void write_nowhere(const char* text);
+
+// The searches' one output helper: formats as printf does and hands the
+// text to the installed host.
+void search_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 struct SearchOutcome {
     Move move;            // zero_move for none
@@ -75,8 +86,11 @@ struct SearchOutcome {
 };
 
 // A host that never sees input and has no processor clock; the wall clock
-// is the real one. Searches started without a shell get it.
+// is the real one and the text goes to standard output. Searches started
+// without a shell get it.
 extern const SearchHost quiet_host;
+// The same with the text sent nowhere: the signature and the benchmarks.
+extern const SearchHost silent_host;
 
 // The request and host of the running search. Written by think and
 // prove_position on entry; a search called directly (tests, benchmarks)

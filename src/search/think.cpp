@@ -1,7 +1,6 @@
 #include "search/think.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -98,11 +97,11 @@ bool proof_chooses_moves() { return rules().proof_chooses; }
 
 void print_phase() {
     if (game_phase == PHASE_OPENING)
-        std::printf("Opening phase.\n");
+        search_print("Opening phase.\n");
     else if (game_phase == PHASE_MIDDLEGAME)
-        std::printf("Middlegame phase.\n");
+        search_print("Middlegame phase.\n");
     else if (game_phase == PHASE_ENDGAME)
-        std::printf("Endgame phase.\n");
+        search_print("Endgame phase.\n");
 }
 
 // The think's budget in centiseconds; the learned positions are loaded
@@ -152,14 +151,14 @@ bool sits_instead_of_moving(int32_t score) {
     if (score < MATED_WHATEVER) {
         if (score > -MATE_SCORE && search_request.partner_dead) {
             search_outcome.partner_sit = 1;
-            std::printf("tellics kibitz Both players dead...resigning...\n");
-            std::printf("tellics resign\n");
+            search_print("tellics kibitz Both players dead...resigning...\n");
+            search_print("tellics resign\n");
             return true;
         }
         if (search_request.sit_refused) return false;
         search_outcome.partner_sit = 1;
         if (score > -MATE_SCORE && search_outcome.own_sit != SIT_LOST)
-            std::printf("tellics ptell I'll have to sit...(dead)\n");
+            search_print("tellics ptell I'll have to sit...(dead)\n");
         search_outcome.own_sit = SIT_LOST;
         return true;
     }
@@ -167,7 +166,7 @@ bool sits_instead_of_moving(int32_t score) {
         !search_request.sit_refused) {
         search_outcome.partner_sit = 1;
         if (search_outcome.own_sit != SIT_MATING_PIECE)
-            std::printf("tellics ptell I'll have to sit...(lose piece that mates you)\n");
+            search_print("tellics ptell I'll have to sit...(lose piece that mates you)\n");
         search_outcome.own_sit = SIT_MATING_PIECE;
         return true;
     }

@@ -11,7 +11,7 @@
 #include "shell/game.h"
 #include "shell/poll.h"
 
-const SearchHost shell_host{input_pending, read_wall_clock, processor_ms};
+const SearchHost shell_host{input_pending, read_wall_clock, processor_ms, write_to_stdout};
 
 SearchRequest shell_request() {
     return SearchRequest{

@@ -102,6 +102,24 @@ TEST_F(ThinkTest, LosersWithTwoLegalCapturesSearches) {
     EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }
 
+std::string host_text;
+void keep_text(const char* text) { host_text += text; }
+
+// What a think prints leaves through its host: a host that keeps the text
+// gets the phase and the thinking lines, and standard output nothing.
+TEST_F(ThinkTest, ThinkingLinesLeaveThroughTheHost) {
+    setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
+    SearchHost keeping = fake_host;
+    keeping.write = keep_text;
+    host_text.clear();
+    testing::internal::CaptureStdout();
+    // Past the book line: the books report on their own.
+    think(timed(SearchRequest{.post_mode = 1, .book_ply = 40}), keeping);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(host_text.rfind("Endgame phase.\n", 0), 0u) << host_text;
+    EXPECT_NE(host_text.find("  Ra8"), std::string::npos) << host_text;
+}
+
 struct MateCase {
     const char* name;
     Variant variant;

@@ -36,4 +36,4 @@ void fake_clock_start(WallClock from, int32_t step) {
     clock_readings = 0;
 }
 
-const SearchHost fake_host{fake_input_pending, fake_wall_clock, fake_processor_ms};
+const SearchHost fake_host{fake_input_pending, fake_wall_clock, fake_processor_ms, write_to_stdout};
