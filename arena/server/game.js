@@ -42,13 +42,14 @@ export const holdingText = (pockets, color) =>
   ROLES.map(r => LETTER[r].repeat(pockets[color][r])).join('')[color === 'white' ? 'toUpperCase' : 'toLowerCase']();
 
 export class Bughouse {
-  // now() gives milliseconds; the tests pass a clock of their own.
-  constructor({ baseMs = 120000, incMs = 0, now = () => Date.now() } = {}) {
+  // now() gives milliseconds; the tests pass a clock of their own. fens, when
+  // given, are the two boards' starting positions with their hands.
+  constructor({ baseMs = 120000, incMs = 0, now = () => Date.now(), fens = null } = {}) {
     this.baseMs = baseMs;
     this.incMs = incMs;
     this.now = now;
-    this.boards = [0, 1].map(() => ({
-      pos: Crazyhouse.default(),
+    this.boards = [0, 1].map(b => ({
+      pos: fens ? Crazyhouse.fromSetup(parseFen(fens[b]).unwrap()).unwrap() : Crazyhouse.default(),
       clocks: { white: baseMs, black: baseMs },
       moves: [],
       turnStart: null,
