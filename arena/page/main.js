@@ -138,7 +138,8 @@ function setState(s) {
   else if (state?.phase !== 'over') replay = null;
   state = s;
   receivedAt = Date.now();
-  if (s.phase === 'playing' || s.phase === 'starting') notice = s.phase === 'starting' ? 'starting the engines…' : notice;
+  if (s.phase === 'starting') notice = 'starting the engines…';
+  else if (notice === 'starting the engines…') notice = '';
   render();
 }
 
@@ -245,7 +246,10 @@ function render() {
   renderResult();
   renderControls();
   if (!state?.boards) {
-    for (const v of views) v.cg.set({ fen: 'start', movable: { color: undefined }, lastMove: undefined });
+    for (const v of views) {
+      v.cg.set({ fen: 'start', movable: { color: undefined }, lastMove: undefined });
+      v.placement = null;
+    }
     return;
   }
   const orient = orientations();
@@ -259,8 +263,13 @@ function render() {
     const pos = position(fen);
     const mine = seat && seat.board === b && state.phase === 'playing' && !shown;
     const last = shown ? (shown.board === b ? shown.xboard : lastOnBoardBefore(b, replay)) : board.last;
+    const placement = fen.split(/[\s[]/)[0];
+    // A position set while a piece is dragged from the hand would cancel the drag: only a changed one is set.
+    if (placement !== v.placement) {
+      v.cg.set({ fen: placement });
+      v.placement = placement;
+    }
     v.cg.set({
-      fen: fen.split(/[\s[]/)[0],
       orientation: orient[b],
       turnColor: pos ? pos.turn : board.turn,
       check: pos && pos.isCheck() ? pos.turn : false,

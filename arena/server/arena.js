@@ -96,6 +96,9 @@ export class Arena extends EventEmitter {
       }
     }));
     if (this.game !== game) return; // replaced while the engines started
+    for (const s of this.seats) {
+      if (s.engine && !s.failed && !s.engine.alive) s.failed = 'it ended after its features';
+    }
     const failed = this.seats.find(s => s.failed);
     if (failed) {
       game.lose(failed.board, failed.color, `${seatName(failed.board, failed.color)} did not start: ${failed.failed}`);
@@ -139,7 +142,8 @@ export class Arena extends EventEmitter {
   }
 
   onExit(seat, info) {
-    if (this.phase !== 'playing' && this.phase !== 'starting') return;
+    // At the start a failure is reported by the start itself.
+    if (this.phase !== 'playing') return;
     if (!this.seats.includes(seat)) return;
     const how = info.error ? info.error : `exit status ${info.code ?? info.signal}`;
     this.forfeit(seat, `${seatName(seat.board, seat.color)} (${seat.name}) ended during the game: ${how}`);
