@@ -80,7 +80,17 @@ function buildSetup() {
     replay = null;
     send({ type: 'new', config: { seats, baseSeconds: Math.round(Number(minutes.value) * 60), incSeconds: Number(increment.value) } });
   }
-  return { root, selects };
+  // A page that comes back shows the seats of the game it finds.
+  function show(config) {
+    config.seats.forEach((seat, i) => {
+      selects[i].kind.value = seat.kind;
+      selects[i].command.value = seat.command || '';
+      selects[i].command.hidden = seat.kind !== 'command';
+    });
+    minutes.value = String(config.baseSeconds / 60);
+    increment.value = String(config.incSeconds);
+  }
+  return { root, selects, show };
 }
 
 function buildBoard(b) {
@@ -134,8 +144,8 @@ function send(msg) {
 }
 
 function setState(s) {
-  if (s.phase !== 'over') replay = null;
-  else if (state?.phase !== 'over') replay = null;
+  if (s.phase !== 'over' || state?.phase !== 'over') replay = null;
+  if (s.config && !state) setup.show(s.config);
   state = s;
   receivedAt = Date.now();
   if (s.phase === 'starting') notice = 'starting the engines…';
@@ -392,6 +402,15 @@ function clockText(ms) {
   return `${m}:${String(s).padStart(2, '0')}${tenths}`;
 }
 
+// In replay each clock shows what it had after its own last move so far.
+function replayClock(b, color) {
+  for (let i = replay; i >= 0; i--) {
+    const m = state.history[i];
+    if (m.board === b && m.color === color) return m.clockMs;
+  }
+  return state.config.baseSeconds * 1000;
+}
+
 function renderClocks() {
   if (!state?.boards) return;
   const elapsed = Date.now() - receivedAt;
@@ -401,7 +420,7 @@ function renderClocks() {
     for (const part of [v.top, v.bottom]) {
       const color = part.bar.dataset.color;
       const running = board.running && board.turn === color && state.phase === 'playing';
-      const ms = board.clocks[color] - (running ? elapsed : 0);
+      const ms = replay !== null ? replayClock(b, color) : board.clocks[color] - (running ? elapsed : 0);
       const clock = part.bar.querySelector('.clock');
       clock.textContent = clockText(ms);
       clock.classList.toggle('running', running);
@@ -448,11 +467,11 @@ function renderControls() {
     controls.append(
       el('a', { id: 'download', href: '/game.bpgn', download: true }, 'Download BPGN'),
       el('span', { class: 'replay' }, 'Replay ',
-        el('button', { id: 'replay-first', onclick: () => { replay = 0; render(); } }, '⏮'),
-        el('button', { id: 'replay-back', onclick: () => go(at - 1) }, '◀'),
+        el('button', { id: 'replay-first', onclick: () => { replay = 0; render(); } }, '«'),
+        el('button', { id: 'replay-back', onclick: () => go(at - 1) }, '‹'),
         el('span', { id: 'replay-at' }, n ? `${at + 1} / ${n}` : '0 / 0'),
-        el('button', { id: 'replay-forward', onclick: () => go(at + 1) }, '▶'),
-        el('button', { id: 'replay-last', onclick: () => go(n - 1) }, '⏭')));
+        el('button', { id: 'replay-forward', onclick: () => go(at + 1) }, '›'),
+        el('button', { id: 'replay-last', onclick: () => go(n - 1) }, '»')));
   }
 }
 

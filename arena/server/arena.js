@@ -290,7 +290,7 @@ export class Arena extends EventEmitter {
       });
       // The replay needs every position: sent once the game is over.
       if (this.phase === 'over') {
-        s.history = game.history.map(m => ({ board: m.board, color: m.color, san: m.san, xboard: m.xboard, fens: m.fens }));
+        s.history = game.history.map(m => ({ board: m.board, color: m.color, san: m.san, xboard: m.xboard, clockMs: m.clockMs, fens: m.fens }));
       }
     }
     return s;

@@ -13,9 +13,30 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml' };
 
+const LOOPBACK = new Set(['localhost', '127.0.0.1', '[::1]', '::1']);
+
+// A page may start any program as an engine, so only the arena's own page
+// may talk to it: another site's page (its Origin differs) is refused, and on
+// a loopback address so is a name that merely resolves there (DNS rebinding).
+export function allowed(req, host) {
+  const name = (req.headers.host || '').replace(/:\d+$/, '');
+  if (LOOPBACK.has(host) && !LOOPBACK.has(name)) return false;
+  const origin = req.headers.origin;
+  if (origin === undefined) return true; // not a browser
+  try {
+    return new URL(origin).host === req.headers.host;
+  } catch {
+    return false;
+  }
+}
+
 export function startServer({ host = '127.0.0.1', port = 8080, engines, dist = path.join(here, '..', 'dist') }) {
   const arena = new Arena({ engines });
   const server = http.createServer((req, res) => {
+    if (!allowed(req, host)) {
+      res.writeHead(403, { 'content-type': 'text/plain' }).end('forbidden\n');
+      return;
+    }
     const url = new URL(req.url, 'http://localhost');
     if (url.pathname === '/game.bpgn') {
       if (!arena.record) {
@@ -41,7 +62,7 @@ export function startServer({ host = '127.0.0.1', port = 8080, engines, dist = p
     res.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
     fs.createReadStream(file).pipe(res);
   });
-  const wss = new WebSocketServer({ server, path: '/ws' });
+  const wss = new WebSocketServer({ server, path: '/ws', verifyClient: ({ req }) => allowed(req, host) });
   const sendTo = (ws, msg) => { if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(msg)); };
   arena.on('state', state => { for (const ws of wss.clients) sendTo(ws, state); });
   wss.on('connection', ws => {

@@ -123,3 +123,24 @@ test('an engine that fails ends the game with a stated result, and every engine 
     }
   }
 });
+
+test('only the arena\'s own page may connect: another site, or a name rebound to this address, is refused', async () => {
+  const running = await startServer({ port: 0, engines });
+  try {
+    const at = `ws://127.0.0.1:${running.port}/ws`;
+    const cases = [
+      [{}, true],
+      [{ origin: `http://127.0.0.1:${running.port}` }, true],
+      [{ origin: 'http://evil.example' }, false],
+      [{ host: `evil.example:${running.port}`, origin: `http://evil.example:${running.port}` }, false],
+    ];
+    for (const [headers, ok] of cases) {
+      const ws = new WebSocket(at, { headers });
+      const [event] = await Promise.race([once(ws, 'open').then(() => ['open']), once(ws, 'unexpected-response').then(() => ['refused'])]);
+      assert.equal(event, ok ? 'open' : 'refused', JSON.stringify(headers));
+      ws.terminate();
+    }
+  } finally {
+    await stopServer(running);
+  }
+});

@@ -128,6 +128,8 @@ async function playAGame() {
   await page.waitForSelector('.status .online');
   await page.waitForFunction(() => document.querySelectorAll('#moves-A .san').length >= 4);
   assert.deepEqual((await movesOn('A')).slice(0, 3), ['e4', (await movesOn('A'))[1], 'Nf3']);
+  assert.equal(await page.$eval('#minutes', e => e.value), '3');
+  await new Promise(r => setTimeout(r, 300));
   await page.screenshot({ path: path.join(out, 'arena-playing.png') });
 
   await page.click('#resign');
@@ -150,5 +152,6 @@ async function playAGame() {
   assert.equal(await page.$eval('#moves-A .san.current', e => e.textContent), 'e4');
   const pieces = await page.$$eval('#board-A piece', els => els.map(p => `${p.cgKey}:${p.classList[0]} ${p.classList[1]}`));
   assert.ok(pieces.includes('e4:white pawn') && pieces.includes('g1:white knight'), pieces.join(' '));
+  await new Promise(r => setTimeout(r, 300)); // the pieces' slide ends
   await page.screenshot({ path: path.join(out, 'arena-replay.png') });
 }
