@@ -3,8 +3,10 @@
 import { spawn } from 'node:child_process';
 import { EventEmitter } from 'node:events';
 
-// Engines that send no "done=1" have this long to send their features.
+// Engines that send no "done=1" have this long to send their features,
+// and one that asks for more time with "done=0" has the longer limit.
 const FEATURE_WAIT_MS = 2000;
+const FEATURE_LIMIT_MS = 5000;
 // An engine may finish the think it is in before it reads "quit".
 const QUIT_GRACE_MS = 2000;
 
@@ -79,6 +81,7 @@ export class XboardEngine extends EventEmitter {
       this.send('xboard');
       this.send('protover 2');
       this.featureTimer = setTimeout(() => settle(true, this.name), FEATURE_WAIT_MS);
+      this.once('stalled', () => settle(false, new Error(`it sent done=0 and no done=1 in ${FEATURE_LIMIT_MS / 1000} s`)));
     });
   }
 
@@ -92,8 +95,10 @@ export class XboardEngine extends EventEmitter {
       this.send(`accepted ${key}`);
       if (key === 'myname') this.name = value;
       if (key === 'done' && value === '1') done = true;
-      // done=0 asks for more time than the usual wait.
-      if (key === 'done' && value === '0') clearTimeout(this.featureTimer);
+      if (key === 'done' && value === '0') {
+        clearTimeout(this.featureTimer);
+        this.featureTimer = setTimeout(() => this.emit('stalled'), FEATURE_LIMIT_MS);
+      }
     }
     return done;
   }

@@ -103,6 +103,8 @@ test('an engine that fails ends the game with a stated result, and every engine 
     { name: 'illegal move', seats: [engine('e2e5'), quiet, quiet, quiet],
       winner: 2, reason: /^White A \(Fake\) played e2e5: e2e5 is illegal on board A$/ },
     { name: 'resignation', seats: [quiet, quiet, engine('resign'), quiet], winner: 1, reason: /^White B resigns$/ },
+    { name: 'a start that never ends', seats: [quiet, quiet, quiet, engine('- --not-done')],
+      winner: 2, reason: /^Black B did not start: it sent done=0 and no done=1 in 5 s$/ },
     { name: 'no such program', seats: [quiet, { kind: 'command', command: '/nonexistent/engine' }, quiet, quiet],
       winner: 1, reason: /^Black A did not start: cannot start \/nonexistent\/engine: spawn \/nonexistent\/engine ENOENT$/ },
   ];

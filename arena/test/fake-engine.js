@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // A scripted xboard engine for the arena's tests: it plays the moves it is
 // given, one each time it is on move, and then misbehaves as asked.
-//   fake-engine.js MOVES [--crash-after N] [--hang-after N] [--echo-tells]
+//   fake-engine.js MOVES [--crash-after N] [--hang-after N] [--echo-tells] [--not-done]
 //   MOVES is a comma-separated list ("-" for none).
 import readline from 'node:readline';
 
@@ -14,6 +14,7 @@ const option = name => {
 const crashAfter = option('--crash-after');
 const hangAfter = option('--hang-after');
 const echo = args.includes('--echo-tells');
+const notDone = args.includes('--not-done'); // asks for time to start, and never finishes
 let played = 0;
 let hung = false;
 
@@ -33,7 +34,7 @@ function move() {
 readline.createInterface({ input: process.stdin }).on('line', line => {
   if (hung) return; // it hears nothing now, not even "quit"
   const [cmd, ...rest] = line.trim().split(/\s+/);
-  if (cmd === 'protover') say('feature myname="Fake" usermove=1 done=1');
+  if (cmd === 'protover') say(notDone ? 'feature done=0' : 'feature myname="Fake" usermove=1 done=1');
   else if (cmd === 'go') move();
   else if (cmd === "usermove") move();
   else if (cmd === 'ptell' && echo) say(`tellics ptell heard ${rest.join(' ')}`);
