@@ -116,7 +116,7 @@ export class Arena extends EventEmitter {
       e.send(level);
       e.send('easy');
       e.send('post');
-      const mate = this.seats[seatIndex(partnerOf(seat.board, seat.color).board, partnerOf(seat.board, seat.color).color)];
+      const mate = this.partner(seat);
       if (!seat.silent) e.send(`partner ${mate.name.split(/\s+/)[0]}`);
       e.send('holding [] []');
     }
@@ -200,10 +200,15 @@ export class Arena extends EventEmitter {
 
   tell(seat, text) {
     if (!this.game || this.phase !== 'playing') return;
-    const mate = this.seats[seatIndex(partnerOf(seat.board, seat.color).board, partnerOf(seat.board, seat.color).color)];
+    const mate = this.partner(seat);
     this.chat.push({ board: seat.board, color: seat.color, from: seat.name, to: mate.name, text, ms: this.now() - this.startedAt });
     if (mate.engine && !mate.silent) mate.engine.send(`ptell ${text}`);
     this.broadcast();
+  }
+
+  partner(seat) {
+    const p = partnerOf(seat.board, seat.color);
+    return this.seats[seatIndex(p.board, p.color)];
   }
 
   humanSeat() {

@@ -10,7 +10,6 @@ import { makeSan } from 'chessops/san';
 import { castlingSide } from 'chessops/chess';
 
 export const BOARDS = ['A', 'B'];
-export const COLORS = ['white', 'black'];
 const ROLES = ['pawn', 'knight', 'bishop', 'rook', 'queen'];
 const LETTER = { pawn: 'P', knight: 'N', bishop: 'B', rook: 'R', queen: 'Q' };
 
@@ -38,7 +37,7 @@ function parseMove(text) {
   return undefined;
 }
 
-export const holdingText = (pockets, color) =>
+const holdingText = (pockets, color) =>
   ROLES.map(r => LETTER[r].repeat(pockets[color][r])).join('')[color === 'white' ? 'toUpperCase' : 'toLowerCase']();
 
 export class Bughouse {
@@ -173,10 +172,4 @@ export class Bughouse {
     if (this.result.winner === 0) return '1/2-1/2';
     return teamOf(board, 'white') === this.result.winner ? '1-0' : '0-1';
   }
-}
-
-// Hands shown with a FEN: the part in brackets, per colour.
-export function pocketsOfFen(fen) {
-  const setup = parseFen(fen).unwrap();
-  return { white: holdingText(setup.pockets, 'white'), black: holdingText(setup.pockets, 'black') };
 }
