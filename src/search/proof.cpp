@@ -1,5 +1,6 @@
 #include "search/proof.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "board/notation.h"
 #include "board/rules.h"
 #include "eval/evaluate.h"
+#include "search/report.h"
 #include "search/request.h"
 #include "search/tt.h"
 
@@ -61,6 +63,10 @@ constexpr int32_t PN_CHECK_RESERVE_PERCENT = 5;
 // A check's least time, so that a first tree that took the whole time does
 // not cut it off at once: its pool, not the clock, bounds it.
 constexpr int32_t PN_CHECK_MIN_TIME = 2;
+// Thinking lines while a tree grows: the first once the think's trees hold
+// this many nodes, then one each time the count has doubled, so that a
+// think of any length shows a dozen lines or so.
+constexpr int64_t PN_FIRST_LINE_NODES = 4096;
 
 // How one tree's growth ended.
 enum TreeStop { TREE_SETTLED, TREE_POOL_FULL, TREE_OUT_OF_TIME, TREE_TOO_DEEP };
@@ -74,6 +80,7 @@ struct RootChoice {
     bool refined;   // its numbers come from a tree of its own
     double chance;  // suicide: pn_win_chance of the move's node
     int64_t effort;  // proved lost: the nodes its refutation took
+    int32_t plies;   // its line as the tree follows it, the move included
 };
 RootChoice root_choices[MOVE_LIST_SIZE];
 int32_t root_choice_count = 0;
@@ -89,6 +96,7 @@ struct KeptWinMove {
     uint32_t hash;
     int32_t move_number;
     Move move;
+    int32_t plies;  // the proof's line from there, the move included
 };
 constexpr int32_t KEPT_WIN_SIZE = 1 << 16;
 KeptWinMove kept_win[KEPT_WIN_SIZE];
@@ -97,6 +105,19 @@ Variant kept_win_variant = VARIANT_NORMAL;
 // Set while the think's search runs: "prove" and the losers check of a
 // move keep nothing, since no move is played from their proof.
 bool keeping_wins = false;
+
+// Thinking lines go out while the think's first tree and its refining trees
+// grow, with posting on; not from "prove", nor from the small trees that
+// check a move, which report what they refute.
+bool posting_lines = false;
+int64_t next_line_nodes = 0;
+// The root move a tree grows below: its lines start with it.
+const Move* tree_move_above = nullptr;
+// What the last line showed, so that the move played is shown once more
+// only when it differs.
+Move last_line_move = zero_move;
+int32_t last_line_score = 0;
+void post_growing_line(const PNNode* root);
 
 PNRef pool_take(int64_t bytes) {
     const PNRef r = static_cast<PNRef>(PN_ROOT_WORDS + pn_pool_used / 4);
@@ -228,16 +249,31 @@ void estimate_numbers(PNNode* n) {
 }
 
 // The child the search follows: the first that carries the node's own proof
-// (where the root side chooses) or disproof (where the opponent does).
-// Breaking such ties by the other number instead, the larger or the
+// (where the root side chooses, or_node) or disproof (where the opponent
+// does). Breaking such ties by the other number instead, the larger or the
 // smaller, scored no better in suicide matches.
-PNNode* most_proving_child(const PNNode* n) {
-    const int32_t or_node = root_side_to_move();
+PNNode* proving_child(const PNNode* n, bool or_node) {
     for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
         PNNode* c = pn_child(n, i);
         if (or_node ? c->proof == n->proof : c->disproof == n->disproof) return c;
     }
     return pn_child(n, 0);  // unreachable: the numbers come from the children
+}
+
+// The same for the node of the position on the board.
+PNNode* most_proving_child(const PNNode* n) { return proving_child(n, root_side_to_move()); }
+
+// The moves the search follows from n down to the tree's frontier, written
+// to line (room for MAX_PLY - 1 moves) unless it is null; returns how many.
+// A proved or disproved node's line ends where the game does.
+int32_t line_below(const PNNode* n, bool or_node, Move* line) {
+    int32_t length = 0;
+    for (; n->expanded && length < MAX_PLY - 1; or_node = !or_node) {
+        n = proving_child(n, or_node);
+        if (line) line[length] = n->move;
+        ++length;
+    }
+    return length;
 }
 
 PNNode* descend(PNNode* root) {
@@ -335,6 +371,14 @@ TreeStop grow_tree(PNNode* root, int64_t pool_bytes, int32_t time_limit) {
             stop = TREE_OUT_OF_TIME;
             break;
         }
+        if (posting_lines && pn_iterations % PN_CHECK_INTERVAL == 0 && pn_nodes >= next_line_nodes) {
+            // The line is read from the root; the next descent from there
+            // comes down the same path to where the update stopped.
+            climb_to_root(current);
+            current = root;
+            post_growing_line(root);
+            next_line_nodes = 2 * pn_nodes;
+        }
     }
     climb_to_root(current);
     return stop;
@@ -384,7 +428,9 @@ void keep_replies(const PNNode* n, int32_t level, int32_t from, int32_t to) {
         if (!reply->expanded) continue;
         make_move(&reply->move, 0);
         const PNNode* win = most_proving_child(reply);
-        if (level >= from) kept_win[kept_win_count++] = {pos.hash, pos.move_number + 2 * level, win->move};
+        if (level >= from)
+            kept_win[kept_win_count++] = {pos.hash, pos.move_number + 2 * level, win->move,
+                                          1 + line_below(win, !root_side_to_move(), nullptr)};
         if (level < to) {
             make_move(&win->move, 0);
             keep_replies(win, level + 1, from, to);
@@ -405,23 +451,24 @@ void keep_proof(const PNNode* n) {
     keep_replies(n, 1, 2, PN_MAX_DEPTH);
 }
 
-// The kept winning move for the position on the board; zero_move when the
-// last proof did not reach it.
-Move kept_win_move() {
-    if (variant != kept_win_variant) return zero_move;
-    for (int32_t i = 0; i < kept_win_count; ++i)
-        if (kept_win[i].hash == pos.hash && kept_win[i].move_number == pos.move_number) return kept_win[i].move;
-    return zero_move;
+// The kept winning move for the position on the board; its move is the
+// zero_move when the last proof did not reach it.
+KeptWinMove kept_win_move() {
+    if (variant == kept_win_variant)
+        for (int32_t i = 0; i < kept_win_count; ++i)
+            if (kept_win[i].hash == pos.hash && kept_win[i].move_number == pos.move_number) return kept_win[i];
+    return {0, 0, zero_move, 0};
 }
 
 // A fresh search that did not prove the win again plays the kept move, if
 // it is among the root's moves and the search did not find it lost.
-bool play_kept_win(const Move& kept) {
+bool play_kept_win(const KeptWinMove& kept) {
     for (int32_t i = 0; i < root_choice_count; ++i) {
         RootChoice& c = root_choices[i];
-        if (!same_move(c.move, kept) || c.disproof == 0) continue;
+        if (!same_move(c.move, kept.move) || c.disproof == 0) continue;
         c.proof = 0;
         c.disproof = PN_INFINITY;
+        c.plies = kept.plies;
         pn_move = c.move;
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
@@ -469,14 +516,16 @@ int64_t subtree_nodes(const PNNode* n) {
     return count;
 }
 
-void keep_root_choices(const PNNode* root) {
+// With weigh, suicide's chance and effort too, each a walk of the tree;
+// without, the choice goes by the numbers alone.
+void keep_root_choices(const PNNode* root, bool weigh) {
     root_choice_count = static_cast<int32_t>(root->child_count);
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const PNNode* c = pn_child(root, i);
-        const bool weighs = rules().proof_weighs_chances;
-        const double chance = weighs ? pn_win_chance(c, false) : 0.0;
-        const int64_t effort = weighs && c->disproof == 0 ? subtree_nodes(c) : 0;
-        root_choices[i] = {c->move, c->proof, c->disproof, false, chance, effort};
+        const bool weighed = weigh && rules().proof_weighs_chances;
+        const double chance = weighed ? pn_win_chance(c, false) : 0.0;
+        const int64_t effort = weighed && c->disproof == 0 ? subtree_nodes(c) : 0;
+        root_choices[i] = {c->move, c->proof, c->disproof, false, chance, effort, 1 + line_below(c, false, nullptr)};
     }
 }
 
@@ -513,6 +562,74 @@ int32_t best_choice(bool to_refine) {
         }
     }
     return best;
+}
+
+// A thinking line's score for a root move: a mate score by the length of
+// its line when proved or disproved, else the odds of a win its numbers
+// give, disproof to proof, in centipawns: 0 for even odds and 400 more for
+// each tenfold in them. Suicide's chance, which its choice goes by, is no
+// score to show: its products run to 0 or 1 as the tree grows, towards the
+// side that is not the tree's root side, while the odds hold steady.
+int32_t choice_score(const RootChoice& c) {
+    const int32_t mate = MATE_SCORE - 1 - c.plies;
+    if (c.proof == 0) return mate;
+    if (c.disproof == 0) return -mate;
+    return static_cast<int32_t>(std::lround(400.0 * std::log10(static_cast<double>(c.disproof) / c.proof)));
+}
+
+// The thinking line of a root move and the first count moves of its line,
+// from the position on the board. Its depth is how far below the root the
+// think's trees reach (the root's children lie one ply below it).
+void post_choice(const RootChoice& c, const Move* line, int32_t count) {
+    last_line_move = c.move;
+    last_line_score = choice_score(c);
+    post_line(std::max(pn_max_depth, 1), last_line_score, pn_nodes, line, count);
+}
+
+// The first tree's line, its root on the board and its root moves kept:
+// the move they choose and the line the search follows below it.
+void post_first_tree_line(const PNNode* root) {
+    const int32_t chosen = best_choice(false);
+    if (chosen < 0) return;
+    const PNNode* c = pn_child(root, chosen);
+    Move line[MAX_PLY];
+    line[0] = c->move;
+    post_choice(root_choices[chosen], line, 1 + line_below(c, false, line + 1));
+}
+
+// A tree below a root move, its root on the board: that move, seen from the
+// engine's side, and the line the search follows below it.
+void post_tree_below_line(const PNNode* root) {
+    Move line[MAX_PLY];
+    line[0] = *tree_move_above;
+    const int32_t plies = 1 + line_below(root, true, line + 1);
+    unmake_move(tree_move_above, 0);
+    // The opponent is this tree's root side: its proof disproves the move.
+    post_choice({line[0], root->disproof, root->proof, true, 0.0, 0, plies}, line, plies);
+    make_move(tree_move_above, 0);
+}
+
+// While a tree grows. The first tree's choice is weighed by the numbers
+// alone: suicide's chance walks the whole tree, and walking it at every line
+// cost a few percent of the search; the tree's last line has it.
+void post_growing_line(const PNNode* root) {
+    if (tree_move_above) {
+        post_tree_below_line(root);
+        return;
+    }
+    keep_root_choices(root, false);
+    post_first_tree_line(root);
+}
+
+// The move the think plays, when the last line showed another move (a check
+// refuted that one, an earlier proof is played on) or another score.
+void post_move_played() {
+    for (int32_t i = 0; i < root_choice_count; ++i) {
+        const RootChoice& c = root_choices[i];
+        if (!same_move(c.move, pn_move)) continue;
+        if (!same_move(c.move, last_line_move) || choice_score(c) != last_line_score) post_choice(c, &c.move, 1);
+        return;
+    }
 }
 
 void report(PNNode* root) {
@@ -702,8 +819,9 @@ void proof_search(int32_t time_limit, bool grow_to_time) {
             nodes = grown;
             root = pn_node(PN_ROOT);  // the pool may have moved
         }
+        keep_root_choices(root, true);
+        if (posting_lines) post_first_tree_line(root);
         report(root);
-        keep_root_choices(root);
         const int32_t chosen = best_choice(false);
         if (chosen >= 0) pn_move = root_choices[chosen].move;
         if (chosen >= 0 && root->proof == 0) {
@@ -726,6 +844,7 @@ struct TreeRun {
     TreeStop stop;
     int32_t proof, disproof;
     double chance;  // the root side's, in suicide
+    int32_t plies;  // the line the tree follows from its root
 };
 
 // A fresh tree on the current position, its side to move as the root side,
@@ -734,7 +853,7 @@ struct TreeRun {
 TreeRun grow_fresh_tree(int64_t pool_nodes, int32_t time_limit) {
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
     const int64_t nodes = allocate_pool(pool_nodes);
-    if (!nodes) return {false, TREE_SETTLED, 0, 0, 0.0};
+    if (!nodes) return {false, TREE_SETTLED, 0, 0, 0.0, 0};
     const int64_t pool_bytes = PN_NODE_BYTES * nodes;
     PNNode* root = pn_node(PN_ROOT);
     root->parent = PN_NONE;
@@ -742,10 +861,11 @@ TreeRun grow_fresh_tree(int64_t pool_nodes, int32_t time_limit) {
     const int32_t started = proof_elapsed_cs();
     const TreeStop stop = grow_tree(root, pool_bytes, time_limit);
     measure_fill_rate(started);
+    if (posting_lines) post_tree_below_line(root);
     // The root side is the opponent of the move below which it grows.
     if (root->disproof == 0) keep_proof(root);
     const double chance = rules().proof_weighs_chances ? pn_win_chance(root, true) : 0.0;
-    const TreeRun run = {true, stop, root->proof, root->disproof, chance};
+    const TreeRun run = {true, stop, root->proof, root->disproof, chance, line_below(root, true, nullptr)};
     release_pool();
     return run;
 }
@@ -754,10 +874,13 @@ TreeRun grow_fresh_tree(int64_t pool_nodes, int32_t time_limit) {
 // position, its ply and the root colour are as they were afterwards.
 TreeRun grow_tree_below(const Move& m, int64_t pool_nodes, int32_t time_limit) {
     const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
+    const Move* saved_above = tree_move_above;
     pos.ply = 1;
     pn_path_hash[1] = pos.hash;
     make_move(&m, 0);
+    tree_move_above = &m;
     const TreeRun run = grow_fresh_tree(pool_nodes, time_limit);
+    tree_move_above = saved_above;
     unmake_move(&m, 0);
     pos.ply = saved_ply;
     pos.ep_square = saved_ep;
@@ -797,6 +920,7 @@ void refine_choice(int32_t time_limit) {
         c.chance = 1.0 - run.chance;
         c.refined = true;
         c.effort = pn_nodes - nodes_before;
+        c.plies = 1 + run.plies;
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
         search_print("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,
@@ -841,6 +965,7 @@ void check_choice(int32_t time_limit) {
             c.proof = 0;
             c.disproof = run.proof;
             c.chance = 1.0;
+            c.plies = 1 + run.plies;
             break;
         }
         if (run.proof != 0) break;
@@ -848,6 +973,7 @@ void check_choice(int32_t time_limit) {
         c.disproof = 0;
         c.chance = 0.0;
         c.effort = pn_nodes - nodes_before;
+        c.plies = 1 + run.plies;
         proof_report_refuted(c.move);
     }
     const int32_t chosen = best_choice(false);
@@ -918,8 +1044,12 @@ bool proof_refutes_move(const Move& m, int32_t time_cs) {
     return run.grown && run.proof == 0;
 }
 
-void proof_choose_move(int32_t time_limit) {
-    const Move kept = kept_win_move();
+namespace {
+
+// The think's trees and checks in time_limit; pn_move is the move they
+// choose.
+void choose_move(int32_t time_limit) {
+    const KeptWinMove kept = kept_win_move();
     keeping_wins = true;
     const bool checked = rules().proof_weighs_chances;
     const int32_t tree_limit = checked ? time_limit - time_limit * PN_CHECK_RESERVE_PERCENT / 100 : time_limit;
@@ -927,14 +1057,26 @@ void proof_choose_move(int32_t time_limit) {
     proof_search(tree_limit);
     // Only a full pool leaves time unused; a settled root needs none.
     if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice(time_limit);
+    posting_lines = false;
     if (checked && search_outcome.game_result == RESULT_NONE) check_choice(time_limit);
     keeping_wins = false;
     // A move proved won kept its own proof.
     const int32_t chosen = best_choice(false);
     if (chosen >= 0 && root_choices[chosen].proof == 0) return;
     // The earlier proof holds on; with no move of it here it is done with.
-    if (kept.target != 0 && search_outcome.game_result == RESULT_NONE && play_kept_win(kept)) return;
+    if (kept.move.target != 0 && search_outcome.game_result == RESULT_NONE && play_kept_win(kept)) return;
     kept_win_count = 0;
+}
+
+}  // namespace
+
+void proof_choose_move(int32_t time_limit) {
+    posting_lines = search_request.post_mode != 0;
+    next_line_nodes = PN_FIRST_LINE_NODES;
+    last_line_move = zero_move;
+    choose_move(time_limit);
+    posting_lines = false;
+    if (search_request.post_mode) post_move_played();
 }
 
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host) {

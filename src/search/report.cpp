@@ -27,9 +27,22 @@ void append(char* text, std::size_t size, const char* more) {
     std::snprintf(text + used, size - used, "%s", more);
 }
 
-void print_numbers(const Searcher& s, int32_t score) {
-    search_print("%2d %7ld %5ld %8ld  ", s.iteration_depth, static_cast<long>(score), static_cast<long>(elapsed_cs()),
-                static_cast<long>(s.nodes));
+void print_numbers(int32_t depth, int32_t score, int64_t node_count) {
+    search_print("%2d %7ld %5ld %8ld  ", depth, static_cast<long>(score), static_cast<long>(elapsed_cs()),
+                static_cast<long>(node_count));
+}
+
+// Prints the moves of the line from the position on the board, making them;
+// returns how many it made. The undo stack ends at MAX_PLY.
+int32_t print_and_make(const Move* line, int32_t count) {
+    char san[SAN_TEXT_SIZE];
+    int32_t made = 0;
+    for (; made < count && pos.ply < MAX_PLY - 1; ++made) {
+        move_to_san(line[made], san);
+        make_move(line, made);
+        search_print("%s ", san);
+    }
+    return made;
 }
 
 void continue_from_table(char* text, std::size_t size, int32_t moves_left) {
@@ -65,17 +78,11 @@ bool is_made(const Move& m) {
 void append_table_continuation(char* text, std::size_t size) { continue_from_table(text, size, CONTINUATION_MOVES); }
 
 void post_thinking(const Searcher& s, int32_t score) {
-    print_numbers(s, score);
-    const int32_t count = root_line_length(s);
+    print_numbers(s.iteration_depth, score, s.nodes);
     const Move* line = &s.pv_table[1][1];
-    const bool retake = count > 0 && is_made(line[0]);
+    const bool retake = root_line_length(s) > 0 && is_made(line[0]);
     if (retake) unmake_move(line, 0);
-    char san[SAN_TEXT_SIZE];
-    for (int32_t j = 0; j < count; ++j) {
-        move_to_san(line[j], san);
-        make_move(line, j);
-        search_print("%s ", san);
-    }
+    const int32_t count = print_and_make(line, root_line_length(s));
     char continuation[CONTINUATION_MOVES * (SAN_TEXT_SIZE + 3) + 1] = "";
     append_table_continuation(continuation, sizeof continuation);
     search_print("%s", continuation);
@@ -84,8 +91,15 @@ void post_thinking(const Searcher& s, int32_t score) {
     search_print("\n");
 }
 
+void post_line(int32_t depth, int32_t score, int64_t node_count, const Move* line, int32_t count) {
+    print_numbers(depth, score, node_count);
+    const int32_t made = print_and_make(line, count);
+    for (int32_t j = made - 1; j >= 0; --j) unmake_move(line, j);
+    search_print("\n");
+}
+
 void print_root_note(const Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark) {
-    print_numbers(s, score);
+    print_numbers(s.iteration_depth, score, s.nodes);
     unmake_move(list, i);
     char san[SAN_TEXT_SIZE];
     move_to_san(list[i], san);

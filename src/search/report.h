@@ -19,6 +19,11 @@ extern char pv_string[PV_STRING_SIZE];
 // continuation. The line's first move may be on the board or not.
 void post_thinking(const Searcher& s, int32_t score);
 
+// A thinking line with the given figures for a line of moves from the
+// position on the board, which it leaves as it was: the proof search's,
+// whose line is no row of the principal-variation table.
+void post_line(int32_t depth, int32_t score, int64_t node_count, const Move* line, int32_t count);
+
 // A root move that changes the picture; mark is "!" (raised alpha in the
 // null window), "!!" (failed high) or "??" (first move failed low). Called
 // with list[i] made.

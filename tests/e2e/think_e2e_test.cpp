@@ -392,6 +392,52 @@ INSTANTIATE_TEST_SUITE_P(Positions, ThinkE2EMate, ::testing::ValuesIn(MATES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// Suicide (also named giveaway) and losers choose by the proof search. With
+// post its trees' thinking lines come before its summary line ("P: ..."),
+// with nopost none; in losers the alpha-beta search after the summary prints
+// its own either way.
+
+struct ProofPostCase {
+    const char* name;
+    const char* variant;
+    bool post;
+};
+
+void PrintTo(const ProofPostCase& c, std::ostream* os) { *os << c.name; }
+
+const ProofPostCase PROOF_POSTS[] = {
+    {"suicide_post", "suicide", true},   {"suicide_nopost", "suicide", false}, {"giveaway_post", "giveaway", true},
+    {"losers_post", "losers", true},     {"losers_nopost", "losers", false},
+};
+
+class ThinkE2EProofPost : public ::testing::TestWithParam<ProofPostCase> {};
+
+TEST_P(ThinkE2EProofPost, ThinkingLinesBeforeTheSummary) {
+    const ProofPostCase& c = GetParam();
+    Live e;
+    launch(&e, {"xboard", "protover 2", "new", std::string("variant ") + c.variant, "force",
+                "setboard rnbqkbnr/pppppppp/8/8/8/4P3/PPPP1PPP/RNBQKBNR b KQkq - 0 1", c.post ? "post" : "nopost",
+                "st 1", "go"});
+    const int move = wait_for_move(&e, PATIENCE_MS);
+    ASSERT_GE(move, 0) << e.transcript;
+    int summary = -1, before = 0, after = 0;
+    for (int i = 0; i < move; ++i) {
+        const std::string& l = e.out[static_cast<size_t>(i)];
+        if (summary < 0 && starts_with(l, "P: ")) summary = i;
+        if (is_thinking_line(l)) ++(summary < 0 ? before : after);
+    }
+    ASSERT_GE(summary, 0) << e.transcript;
+    EXPECT_EQ(before > 0, c.post) << e.transcript;
+    if (std::string(c.variant) != "losers" && !c.post) {
+        EXPECT_EQ(after, 0) << e.transcript;
+    }
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ThinkE2EProofPost, ::testing::ValuesIn(PROOF_POSTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // Analysis thinks until "exit", answers "." with a status line on the way,
 // never plays a move, and leaves the program running.
 

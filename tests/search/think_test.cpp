@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -503,34 +504,166 @@ TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
 }
 
+// Suicide, from a lost game, before Black's winning Kf7.
+const std::vector<const char*> BLACK_WINS_WITH_KF7 = {"g2g4", "f7f6", "d2d3", "f6f5", "g4f5", "h7h6", "c1h6",
+                                                      "h8h6", "b1d2", "h6h2", "h1h2", "g7g6", "f5g6"};
+
+// A thinking line, "%2d %7ld %5ld %8ld  " and the moves; false for any
+// other line, and for one whose numbers are not in those columns.
+struct ThinkingLine {
+    int depth = 0;
+    long score = 0, cs = 0, nodes = 0;
+    std::vector<std::string> moves;
+};
+
+bool read_thinking_line(const std::string& s, ThinkingLine* t) {
+    int used = 0;
+    if (std::sscanf(s.c_str(), "%d %ld %ld %ld%n", &t->depth, &t->score, &t->cs, &t->nodes, &used) != 4) return false;
+    char columns[64];
+    std::snprintf(columns, sizeof columns, "%2d %7ld %5ld %8ld  ", t->depth, t->score, t->cs, t->nodes);
+    if (s.rfind(columns, 0) != 0) return false;
+    std::istringstream words(s.substr(used));
+    t->moves.clear();
+    for (std::string w; words >> w;) t->moves.push_back(w);
+    return true;
+}
+
+// The output's thinking lines; the rest of it goes to *rest.
+std::vector<ThinkingLine> thinking_lines(const std::string& out, std::string* rest) {
+    std::vector<ThinkingLine> lines;
+    std::istringstream in(out);
+    rest->clear();
+    for (std::string l; std::getline(in, l);) {
+        ThinkingLine t;
+        if (read_thinking_line(l, &t))
+            lines.push_back(t);
+        else
+            *rest += l + "\n";
+    }
+    return lines;
+}
+
+// The proof search of a suicide or losers think posts thinking lines while
+// its trees grow, with post only: the move it leans to and the line below
+// it, each time its trees' nodes have doubled and as each tree stops; the
+// last line shows the move chosen. Proved, the score is a mate after the
+// line's moves. The lines change nothing else the search does or prints.
+TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
+    struct Case {
+        const char* name;
+        Variant variant;
+        const char* fen;
+        std::vector<const char*> moves;
+        int32_t node_limit;  // a small one fills: trees below the root moves follow
+        int proved;          // 1 won, -1 lost, 0 neither
+    };
+    const Case cases[] = {
+        {"suicide_open", VARIANT_SUICIDE, SUICIDE_START, {}, PN_MIN_NODE_LIMIT, 0},
+        {"suicide_won", VARIANT_SUICIDE, SUICIDE_START, BLACK_WINS_WITH_KF7, 1000000, 1},
+        // Every move loses; the one hardest to refute is played.
+        {"suicide_lost", VARIANT_SUICIDE, SUICIDE_START,
+         {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"}, 200000, -1},
+        {"losers_open", VARIANT_LOSERS, SUICIDE_START, {}, PN_MIN_NODE_LIMIT, 0},
+        // Ra6 and bxa6 must follow.
+        {"losers_won", VARIANT_LOSERS, "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", {}, 200000, 1},
+    };
+    const int32_t saved_limit = proof_node_limit;
+    const int64_t saved_rate = pn_fill_rate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out[2];
+        Move chosen = zero_move;
+        for (int32_t post : {0, 1}) {
+            setup_board(c.variant, c.fen);
+            for (const char* m : c.moves) play_game_move(m);
+            // A stopped clock and the pool at the limit: the same trees
+            // whatever the machine, until they settle or fill.
+            fake_clock_start({1000, 0}, 0);
+            pn_fill_rate = 1;
+            proof_node_limit = c.node_limit;
+            SearchRequest request{};
+            request.post_mode = post;
+            begin_search(request, fake_host);
+            search_start = fake_host.wall_clock();
+            testing::internal::CaptureStdout();
+            proof_choose_move(100);
+            out[post] = testing::internal::GetCapturedStdout();
+            fake_clock_start({0, 0}, 0);
+            chosen = pn_move;
+        }
+        pn_fill_rate = saved_rate;
+        proof_node_limit = saved_limit;
+
+        std::string rest;
+        EXPECT_TRUE(thinking_lines(out[0], &rest).empty()) << out[0];
+        const std::vector<ThinkingLine> lines = thinking_lines(out[1], &rest);
+        EXPECT_EQ(rest, out[0]);
+        ASSERT_FALSE(lines.empty()) << out[1];
+        for (size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_GE(lines[i].depth, lines[i - 1].depth) << out[1];
+            EXPECT_GE(lines[i].nodes, lines[i - 1].nodes) << out[1];
+        }
+        const ThinkingLine& last = lines.back();
+        char san[SAN_TEXT_SIZE];
+        move_to_san(chosen, san);
+        ASSERT_FALSE(last.moves.empty()) << out[1];
+        EXPECT_EQ(last.moves[0], san) << out[1];
+        const long mate = MATE_SCORE - 1 - static_cast<long>(last.moves.size());
+        if (c.proved != 0) {
+            EXPECT_EQ(last.score, c.proved * mate) << out[1];
+        } else {
+            EXPECT_LT(std::labs(last.score), 900000) << out[1];
+        }
+        if (c.proved == 1) {
+            // The line is the one the search prints as won.
+            const size_t pv = out[1].find("PV: ");
+            ASSERT_NE(pv, std::string::npos) << out[1];
+            std::istringstream words(out[1].substr(pv + 4, out[1].find('\n', pv) - pv - 4));
+            size_t count = 0;
+            for (std::string w; words >> w;) ++count;
+            EXPECT_EQ(count, last.moves.size()) << out[1];
+        }
+    }
+}
+
 // Suicide, from a lost game: Black proves a win with Kf7, and after gxf7
 // the next think's tree is too small to prove it again (here input waits
 // and ends it at once; in the game its pool was a quarter too small). The
 // engine then chose by the chance, as if nothing had been proved, and lost
-// the game; the proof found before holds, and its move is played.
+// the game; the proof found before holds, and its move is played. Its
+// thinking line scores it as the mate the proof's line has left.
 TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     setup_board(VARIANT_SUICIDE, SUICIDE_START);
-    for (const char* m : {"g2g4", "f7f6", "d2d3", "f6f5", "g4f5", "h7h6", "c1h6", "h8h6", "b1d2", "h6h2", "h1h2",
-                          "g7g6", "f5g6"})
-        play_game_move(m);
+    for (const char* m : BLACK_WINS_WITH_KF7) play_game_move(m);
     const int32_t saved_limit = proof_node_limit;
     proof_node_limit = 1000000;
     clock.fixed_time = 3000;  // the tree settles long before
+    const SearchRequest posting = timed(SearchRequest{.post_mode = 1});
     testing::internal::CaptureStdout();
-    const Move win = think(timed(SearchRequest{}), fake_host).move;
+    const Move win = think(posting, fake_host).move;
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("This position is WON.\n"), std::string::npos) << out;
     ASSERT_EQ(coord(win), "e8f7");
+    std::string rest;
+    const std::vector<ThinkingLine> proved = thinking_lines(out, &rest);
+    ASSERT_FALSE(proved.empty()) << out;
+    const long plies = static_cast<long>(proved.back().moves.size());
+    ASSERT_GE(plies, 3) << out;
+    EXPECT_EQ(proved.back().moves[1], "gxf7") << out;
 
     play_game_move("e8f7");
     play_game_move("g6f7");
     fake_input_waiting = 1;
     testing::internal::CaptureStdout();
-    const Move next = think(timed(SearchRequest{}), fake_host).move;
+    const Move next = think(posting, fake_host).move;
     out = testing::internal::GetCapturedStdout();
     fake_input_waiting = 0;
     EXPECT_NE(out.find("This position is UNKNOWN.\nKept the earlier proof: e7e5.\n"), std::string::npos) << out;
     ASSERT_EQ(coord(next), "e7e5");
+    const std::vector<ThinkingLine> kept = thinking_lines(out, &rest);
+    ASSERT_FALSE(kept.empty()) << out;
+    EXPECT_EQ(kept.back().moves, std::vector<std::string>{"e5"}) << out;
+    EXPECT_EQ(kept.back().score, MATE_SCORE - 1 - (plies - 2)) << out;
 
     // The move keeps the win: White is proved lost after it.
     play_game_move("e7e5");
