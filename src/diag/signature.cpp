@@ -78,15 +78,58 @@ int64_t prove() {
     return pn_nodes;
 }
 
+// Each reading of the signature's clock is a millisecond later than the one
+// before: a think's time is a count of what it did, the same in every build
+// and on every machine.
+WallClock stepped_now = {0, 0};
+
+WallClock stepping_clock() {
+    if (++stepped_now.millis == 1000) {
+        stepped_now.millis = 0;
+        ++stepped_now.seconds;
+    }
+    return stepped_now;
+}
+
+int32_t no_input() { return 0; }
+long no_processor_clock() { return 0; }
+
+const SearchHost signature_host{no_input, stepping_clock, no_processor_clock, write_nowhere};
+
+// Centiseconds of stepped time for a think of the proof variants.
+constexpr int32_t PROOF_THINK_CS = 100;
+
+// A think as the game runs it: the time allocation, aspiration windows and,
+// in suicide and losers, the proof search's choice with its refinement,
+// check or hand-over and verification all take part; no book or learned
+// position does.
+int64_t think_nodes(const SignatureSet& set) {
+    tt_clear();
+    proof_node_limit = PROOF_NODES;
+    pn_fill_rate = PN_BUILT_IN_FILL_RATE;
+    pn_nodes = 0;
+    stepped_now = {1000, 0};
+    ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
+    clock.fixed_time = set.depth > 0 ? UNLIMITED_CS : PROOF_THINK_CS;
+    think(SearchRequest{.depth_limit = set.depth, .use_books = 0, .clock = clock}, signature_host);
+    pos.ply = 0;
+    // Counted as today's counts are, for whichever search ran.
+    return main_searcher.nodes + pn_nodes;
+}
+
 }  // namespace
 
 // The depths are the benchmark's: deep enough that pruning, extensions and
 // ordering all take part.
 const SignatureSet signature_sets[] = {
-    {"search-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8},
-    {"search-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7},
-    {"proof-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0},
-    {"proof-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0},
+    {"search-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, 0},
+    {"search-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7, 0},
+    {"proof-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, 0},
+    {"proof-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, 0},
+    {"think-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, 1},
+    {"think-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7, 1},
+    {"think-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, 1},
+    {"think-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, 1},
 };
 const size_t signature_set_count = sizeof signature_sets / sizeof signature_sets[0];
 
@@ -108,6 +151,7 @@ void signature_release() {
 
 int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {
     set_up_position(set.variant, p.fen, p.holding);
+    if (set.thinks) return think_nodes(set);
     return set.depth > 0 ? search_to_depth(set.depth) : prove();
 }
 

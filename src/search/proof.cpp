@@ -21,7 +21,7 @@ int32_t proof_node_limit = 0;
 // About 2.4 microseconds a node with its child entry, slower than most
 // machines measure, so that a first search rather fills its pool early than
 // leaves it empty.
-int64_t pn_fill_rate = 200000;
+int64_t pn_fill_rate = PN_BUILT_IN_FILL_RATE;
 int64_t pn_pool_request = 0;
 void* (*pn_allocate)(size_t count, size_t size) = std::calloc;
 void* (*pn_reallocate)(void* pool, size_t size) = std::realloc;

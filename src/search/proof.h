@@ -72,6 +72,7 @@ extern int32_t proof_node_limit;
 // Pool bytes the proof search fills per centisecond on this machine: a
 // built-in estimate at first, then what the searches measure.
 extern int64_t pn_fill_rate;
+constexpr int64_t PN_BUILT_IN_FILL_RATE = 200000;
 
 // Pool nodes the next proof_search allocates, used once; 0 takes the
 // configured limit, so that searches with a fixed pool (benchmarks, tests)

@@ -109,7 +109,7 @@ void print_phase() {
 int32_t think_budget(int32_t root_moves) {
     const int32_t cap = search_request.think_time_cap;
     if (search_request.pondering) {
-        learn_load(tt_store_learned);
+        if (search_request.use_books) learn_load(tt_store_learned);
         return cap > 0 ? cap : BACKGROUND_TIME;
     }
     int32_t budget;
@@ -120,7 +120,7 @@ int32_t think_budget(int32_t root_moves) {
         if (search_request.go_fast && budget > GO_FAST_TIME) budget = GO_FAST_TIME;
     }
     if (cap > 0 && budget > cap) budget = cap;
-    if (budget > LEARN_LOAD_MIN_TIME) learn_load(tt_store_learned);
+    if (budget > LEARN_LOAD_MIN_TIME && search_request.use_books) learn_load(tt_store_learned);
     return budget;
 }
 
@@ -230,7 +230,9 @@ DeepeningResult iterative_deepening(Searcher& s, WallClock start, int32_t budget
     Move last_complete = zero_move;
     int32_t prev = 0;
     s.root_score = 0;
-    for (s.iteration_depth = 1; s.iteration_depth <= MAX_ITERATION;) {
+    const int32_t limit = search_request.depth_limit;
+    const int32_t deepest = limit > 0 && limit < MAX_ITERATION ? limit : MAX_ITERATION;
+    for (s.iteration_depth = 1; s.iteration_depth <= deepest;) {
         const int32_t now = elapsed_cs();
         if (now > 2.0 / 3.0 * time_for_move && s.iteration_depth > 2) break;
         r.summary_cs = now;
@@ -363,7 +365,8 @@ Move run_think(Searcher& s) {
     }
 
     Move held_book_move = zero_move;
-    if (search_request.book_ply < BOOK_PLY_LIMIT && !search_request.analyzing && !search_request.pondering) {
+    if (search_request.use_books && search_request.book_ply < BOOK_PLY_LIMIT && !search_request.analyzing &&
+        !search_request.pondering) {
         Move book = probe_text_book();
         pos.ep_square = saved_ep;
         if (book.target == 0) {
@@ -447,7 +450,7 @@ Move run_think(Searcher& s) {
     }
 
     if (search_outcome.game_result == RESULT_NONE && s.last_depth >= 3 && !has_pn_move && !search_request.pondering &&
-        !rules().partner_board)
+        !rules().partner_board && search_request.use_books)
         learn_store(score, s.root_best_index, s.last_depth);
 
     if (rules().partner_board) {
