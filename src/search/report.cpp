@@ -67,6 +67,14 @@ void continue_from_table(char* text, std::size_t size, int32_t moves_left) {
 // Number of moves in row 1 of the principal-variation table.
 int32_t root_line_length(const Searcher& s) { return s.pv_length[1] > 1 ? s.pv_length[1] - 1 : 0; }
 
+// Hands the figures to a host that takes them instead of text; false when
+// the host wants the text line.
+bool hand_over_line(int32_t depth, int32_t score, int64_t node_count, const Move* moves, int32_t count, int32_t note) {
+    if (!search_host.thinking) return false;
+    search_host.thinking(ThinkingLine{depth, score, elapsed_cs(), node_count, moves, count, note});
+    return true;
+}
+
 // A made move has left its square (or, as a drop, filled its target).
 bool is_made(const Move& m) {
     if (m.from == 0) return pos.board[m.target] != PC_EMPTY;
@@ -78,6 +86,7 @@ bool is_made(const Move& m) {
 void append_table_continuation(char* text, std::size_t size) { continue_from_table(text, size, CONTINUATION_MOVES); }
 
 void post_thinking(const Searcher& s, int32_t score) {
+    if (hand_over_line(s.iteration_depth, score, s.nodes, &s.pv_table[1][1], root_line_length(s), 0)) return;
     print_numbers(s.iteration_depth, score, s.nodes);
     const Move* line = &s.pv_table[1][1];
     const bool retake = root_line_length(s) > 0 && is_made(line[0]);
@@ -92,6 +101,7 @@ void post_thinking(const Searcher& s, int32_t score) {
 }
 
 void post_line(int32_t depth, int32_t score, int64_t node_count, const Move* line, int32_t count) {
+    if (hand_over_line(depth, score, node_count, line, count, 0)) return;
     print_numbers(depth, score, node_count);
     const int32_t made = print_and_make(line, count);
     for (int32_t j = made - 1; j >= 0; --j) unmake_move(line, j);
@@ -99,6 +109,7 @@ void post_line(int32_t depth, int32_t score, int64_t node_count, const Move* lin
 }
 
 void print_root_note(const Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark) {
+    if (hand_over_line(s.iteration_depth, score, s.nodes, &list[i], 1, 1)) return;
     print_numbers(s.iteration_depth, score, s.nodes);
     unmake_move(list, i);
     char san[SAN_TEXT_SIZE];

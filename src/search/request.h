@@ -62,6 +62,18 @@ struct SearchRequest {
     int32_t memory_budget_mb = DEFAULT_MEMORY_MB;  // the tables' share; the proof pool gets what is left
 };
 
+// A thinking line or a root-move note as figures, for a host that speaks
+// another protocol than the text lines.
+struct ThinkingLine {
+    int32_t depth;
+    int32_t score;  // hundredths of a pawn, for the side to move at the root
+    int32_t elapsed_cs;
+    int64_t nodes;
+    const Move* moves;  // from the root position; a note's one move
+    int32_t count;
+    int32_t note;       // 1: a root move that changes the picture, no full line
+};
+
 struct SearchHost {
     // 1 when the running search should stop because input waits.
     int32_t (*input_pending)();
@@ -70,6 +82,9 @@ struct SearchHost {
     // Takes every text the searches print: thinking lines, notes on root
     // moves and proofs, server lines.
     void (*write)(const char* text);
+    // When set, thinking lines and root-move notes come here as figures
+    // instead of as text.
+    void (*thinking)(const ThinkingLine& line) = nullptr;
 };
 
 // Writers for a host: to standard output, or nowhere.

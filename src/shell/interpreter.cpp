@@ -31,6 +31,7 @@
 #include "shell/host.h"
 #include "shell/licence.h"
 #include "shell/suite.h"
+#include "shell/uci.h"
 
 namespace {
 
@@ -406,6 +407,7 @@ bool handle_early_command(const char* line) {
     else if (has_prefix(line, "perft")) command_perft(line);
     else if (is_exact(line, "new")) command_new();
     else if (is_exact(line, "xboard")) command_xboard();
+    else if (is_exact(line, "uci") && !xboard_mode) run_uci();
     else if (is_exact(line, "nodes")) command_nodes();
     else if (is_exact(line, "nps")) print_nps_line();
     else if (is_exact(line, "post")) post_mode = xboard_mode ? 1 : post_mode ^ 1;

@@ -1,0 +1,511 @@
+#include "shell/uci.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/rules.h"
+#include "board/setup.h"
+#include "board/values.h"
+#include "book/binbook.h"
+#include "book/textbook.h"
+#include "search/proof.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+#include "shell/poll.h"
+
+UciSession uci;
+
+namespace {
+
+// Budget of a search that runs until "stop": as long as any think may run.
+constexpr int32_t UNLIMITED_CS = 999999;
+// Scores beyond this are mates; the proof search's odds stay far below.
+constexpr int32_t UCI_MATE_BOUND = 999000;
+constexpr int32_t HASH_MB_MAX = 65536;
+constexpr int32_t MOVE_OVERHEAD_MAX = 5000;
+// The sample of the table that "hashfull" is read from.
+constexpr int32_t HASHFULL_SAMPLE = 1000;
+
+struct VariantName {
+    const char* name;
+    Variant variant;
+};
+
+// The names Fairy-Stockfish gives the rules the engine plays exactly.
+constexpr VariantName uci_variants[] = {
+    {"chess", VARIANT_NORMAL},
+    {"crazyhouse", VARIANT_CRAZYHOUSE},
+    {"giveaway", VARIANT_SUICIDE},
+    {"losers", VARIANT_LOSERS},
+};
+
+bool same_word(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+void print_identity() {
+    std::printf("id name Vadur 8.5.1.Plorn.2.Vextramor.V002\n");
+    std::printf("id author the Vadur developers\n");
+    std::printf("option name Hash type spin default %d min 1 max %d\n", DEFAULT_MEMORY_MB, HASH_MB_MAX);
+    std::printf("option name Threads type spin default 1 min 1 max 1\n");
+    std::printf("option name Ponder type check default false\n");
+    std::printf("option name OwnBook type check default true\n");
+    std::printf("option name MultiPV type spin default 1 min 1 max 1\n");
+    std::printf("option name Move Overhead type spin default 30 min 0 max %d\n", MOVE_OVERHEAD_MAX);
+    std::printf("option name Clear Hash type button\n");
+    std::printf("option name UCI_AnalyseMode type check default false\n");
+    std::printf("option name UCI_Variant type combo default chess var chess var crazyhouse var giveaway var losers\n");
+    std::printf("uciok\n");
+}
+
+// Per mille of the sampled always-replace entries in use.
+int32_t hashfull() {
+    const int32_t n = tt.size < HASHFULL_SAMPLE ? tt.size : HASHFULL_SAMPLE;
+    if (n <= 0 || !tt.always_replace) return 0;
+    int32_t used = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (tt.always_replace[i].key != 0) ++used;
+    return used * 1000 / n;
+}
+
+// "cp N" or "mate N", N in moves and negative when the mover is mated.
+void score_text(int32_t score, char* text, std::size_t size) {
+    if (score > UCI_MATE_BOUND)
+        std::snprintf(text, size, "mate %d", (MATE_SCORE - score + 1) / 2);
+    else if (score < -UCI_MATE_BOUND)
+        std::snprintf(text, size, "mate %d", -((MATE_SCORE + score) / 2));
+    else
+        std::snprintf(text, size, "cp %d", score);
+}
+
+// The host's figures as "info" lines; the line is kept for the ponder move.
+void report_thinking(const ThinkingLine& t) {
+    char move[COORD_TEXT_SIZE];
+    if (t.note) {
+        uci_move_text(t.moves[0], move);
+        std::printf("info depth %d currmove %s\n", t.depth, move);
+        return;
+    }
+    // The root search and the deepening report the same line at an
+    // iteration's end: once is enough.
+    if (uci.line_count == t.count && uci.line_nodes == t.nodes && uci.line_depth == t.depth) return;
+    uci.line_nodes = t.nodes;
+    uci.line_depth = t.depth;
+    char pv[MAX_PLY * COORD_TEXT_SIZE + 1] = "";
+    uci.line_count = 0;
+    for (int32_t i = 0; i < t.count && i < MAX_PLY; ++i) {
+        uci.line[uci.line_count++] = t.moves[i];
+        uci_move_text(t.moves[i], move);
+        std::strcat(pv, i ? " " : "");
+        std::strcat(pv, move);
+    }
+    char score[32];
+    score_text(t.score, score, sizeof score);
+    const long long ms = static_cast<long long>(t.elapsed_cs) * 10;
+    const long long nps = ms > 0 ? static_cast<long long>(t.nodes) * 1000 / ms : 0;
+    std::printf("info depth %d score %s nodes %lld nps %lld time %lld hashfull %d pv %s\n", t.depth, score,
+                static_cast<long long>(t.nodes), nps, ms, hashfull(), pv);
+}
+
+// A line that arrives while a "go" runs: "isready" is answered at once,
+// "stop", "ponderhit" and "quit" end the search, anything else waits for
+// the loop and ends the search too.
+void take_search_line(const char* line) {
+    if (std::strcmp(line, "isready") == 0) {
+        std::printf("readyok\n");
+    } else if (std::strcmp(line, "stop") == 0) {
+        uci.stop = 1;
+    } else if (std::strcmp(line, "ponderhit") == 0) {
+        if (!uci.pondering) return;
+        uci.ponderhit = 1;
+        uci.stop = 1;
+    } else if (std::strcmp(line, "quit") == 0) {
+        uci.quit = 1;
+        uci.stop = 1;
+    } else if (line[0] != '\0') {
+        std::snprintf(uci.deferred, sizeof uci.deferred, "%s", line);
+        uci.stop = 1;
+    }
+}
+
+int32_t uci_input_pending() {
+    char line[INPUT_LINE_MAX + 1];
+    while (!uci.stop && input_waiting()) {
+        if (!read_input_line(line)) {
+            uci.quit = uci.stop = 1;
+            break;
+        }
+        take_search_line(line);
+    }
+    if (uci.node_limit > 0 && main_searcher.nodes >= uci.node_limit) return 1;
+    return uci.stop;
+}
+
+const SearchHost uci_host{uci_input_pending, read_wall_clock, processor_ms, write_nowhere, report_thinking};
+
+// An infinite or ponder search that ended by itself still owes its best
+// move only after "stop" or "ponderhit".
+void wait_for_stop() {
+    char line[INPUT_LINE_MAX + 1];
+    while (!uci.stop) {
+        if (!read_input_line(line)) {
+            uci.quit = uci.stop = 1;
+            return;
+        }
+        take_search_line(line);
+    }
+}
+
+int32_t to_cs(int64_t ms) {
+    const int64_t cs = ms / 10;
+    if (cs < 1) return 1;
+    return cs > UNLIMITED_CS ? UNLIMITED_CS : static_cast<int32_t>(cs);
+}
+
+ClockSettings uci_clock(const GoLimits& go) {
+    ClockSettings c = DEFAULT_CLOCK_SETTINGS;
+    const int64_t overhead = uci.options.move_overhead_ms;
+    const int64_t own = pos.white_to_move ? go.wtime : go.btime;
+    const int64_t opp = pos.white_to_move ? go.btime : go.wtime;
+    const int64_t inc = pos.white_to_move ? go.winc : go.binc;
+    if (go.movetime >= 0) {
+        c.fixed_time = to_cs(go.movetime - overhead);
+        return c;
+    }
+    if (go.infinite || go.ponder || own < 0) {
+        c.fixed_time = UNLIMITED_CS;
+        return c;
+    }
+    if (uci.base_ms < 0) uci.base_ms = own;
+    c.time_left = to_cs(own - overhead);
+    c.opp_time_left = to_cs(opp < 0 ? own : opp);
+    c.increment = static_cast<int32_t>(inc / 1000);
+    c.increment_extra_cs = static_cast<int32_t>(inc % 1000 / 10);
+    if (go.movestogo > 0) {
+        // The engine's rule for repeating controls, on what is left: the
+        // clock shared by the moves to go.
+        c.moves_per_control = go.movestogo;
+        c.base_minutes = 0;
+        c.base_seconds = c.time_left / 100;
+    } else {
+        c.moves_per_control = 0;
+        c.base_minutes = static_cast<int32_t>(uci.base_ms / 60000);
+        c.base_seconds = static_cast<int32_t>(uci.base_ms % 60000 / 1000);
+    }
+    return c;
+}
+
+// The first legal move, for a think that found none to play (a repetition
+// seen at its root) while the game goes on.
+Move any_legal_move() {
+    Move list[MOVE_LIST_SIZE];
+    const int32_t n = generate_allowed_moves(list);
+    for (int32_t i = 0; i < n; ++i)
+        if (move_is_legal(list, i)) return list[i];
+    return zero_move;
+}
+
+// Whether reply is legal after first, both from the position on the board.
+bool legal_after(const Move& first, const Move& reply) {
+    Move list[MOVE_LIST_SIZE];
+    const int32_t n = generate_allowed_moves(list);
+    for (int32_t i = 0; i < n; ++i) {
+        if (!same_move(list[i], first)) continue;
+        make_move(list, i);
+        bool legal = false;
+        if (last_move_legal(list, i)) {
+            Move replies[MOVE_LIST_SIZE];
+            const int32_t m = generate_allowed_moves(replies);
+            for (int32_t j = 0; j < m && !legal; ++j) legal = same_move(replies[j], reply) && move_is_legal(replies, j);
+        }
+        unmake_move(list, i);
+        return legal;
+    }
+    return false;
+}
+
+void print_best_move(Move m) {
+    if (same_move(m, zero_move)) m = any_legal_move();
+    if (same_move(m, zero_move)) {
+        std::printf("bestmove 0000\n");
+        return;
+    }
+    char best[COORD_TEXT_SIZE], reply[COORD_TEXT_SIZE];
+    uci_move_text(m, best);
+    if (uci.options.ponder && uci.line_count >= 2 && same_move(uci.line[0], m) && legal_after(m, uci.line[1])) {
+        uci_move_text(uci.line[1], reply);
+        std::printf("bestmove %s ponder %s\n", best, reply);
+        return;
+    }
+    std::printf("bestmove %s\n", best);
+}
+
+Move run_go_think(const GoLimits& go) {
+    uci.stop = uci.ponderhit = 0;
+    uci.pondering = go.ponder;
+    uci.node_limit = go.nodes;
+    uci.line_count = 0;
+    uci.line_nodes = -1;
+    const SearchOutcome outcome = think(uci_request(go), uci_host);
+    pos.ply = 0;
+    return outcome.move;
+}
+
+// Reads the next number after a keyword; the text is left past it.
+int64_t next_number(char** save) {
+    const char* word = strtok_r(nullptr, " \t", save);
+    return word ? std::strtoll(word, nullptr, 10) : 0;
+}
+
+GoLimits parse_go(char* args) {
+    GoLimits go;
+    char* save = nullptr;
+    bool moves = false;
+    for (char* w = strtok_r(args, " \t", &save); w; w = strtok_r(nullptr, " \t", &save)) {
+        Move m;
+        if (std::strcmp(w, "wtime") == 0) go.wtime = next_number(&save), moves = false;
+        else if (std::strcmp(w, "btime") == 0) go.btime = next_number(&save), moves = false;
+        else if (std::strcmp(w, "winc") == 0) go.winc = next_number(&save), moves = false;
+        else if (std::strcmp(w, "binc") == 0) go.binc = next_number(&save), moves = false;
+        else if (std::strcmp(w, "movestogo") == 0) go.movestogo = static_cast<int32_t>(next_number(&save)), moves = false;
+        else if (std::strcmp(w, "movetime") == 0) go.movetime = next_number(&save), moves = false;
+        else if (std::strcmp(w, "depth") == 0) go.depth = static_cast<int32_t>(next_number(&save)), moves = false;
+        else if (std::strcmp(w, "nodes") == 0) go.nodes = next_number(&save), moves = false;
+        else if (std::strcmp(w, "mate") == 0) go.mate = static_cast<int32_t>(next_number(&save)), moves = false;
+        else if (std::strcmp(w, "infinite") == 0) go.infinite = 1, moves = false;
+        else if (std::strcmp(w, "ponder") == 0) go.ponder = 1, moves = false;
+        else if (std::strcmp(w, "searchmoves") == 0) moves = true;
+        else if (moves && go.search_move_count < MOVE_LIST_SIZE && parse_user_move(w, &m))
+            go.search_moves[go.search_move_count++] = m;
+    }
+    return go;
+}
+
+void command_go(char* args) {
+    const GoLimits go = parse_go(args);
+    Move m = run_go_think(go);
+    if ((go.infinite || go.ponder) && !uci.stop) wait_for_stop();
+    if (go.ponder && uci.ponderhit && !uci.quit) {
+        // The expected move was played: a think on the clocks the "go"
+        // gave, which are the engine's from the moment of the hit.
+        GoLimits timed = go;
+        timed.ponder = 0;
+        m = run_go_think(timed);
+    }
+    print_best_move(m);
+    uci.pondering = 0;
+}
+
+// Selects the variant's rules, values and book, on a fresh board.
+void select_uci_variant(Variant v) {
+    select_variant(v);
+    load_text_book();
+    start_new_game();
+    refresh_hash();
+    start_new_record();
+    tt_clear();
+}
+
+int32_t read_bool(const char* value) { return value && same_word(value, "true") ? 1 : 0; }
+
+int32_t read_spin(const char* value, int32_t low, int32_t high, int32_t keep) {
+    if (!value) return keep;
+    char* end = nullptr;
+    const long v = std::strtol(value, &end, 10);
+    if (end == value) return keep;
+    return v < low ? low : v > high ? high : static_cast<int32_t>(v);
+}
+
+void command_setoption(char* args) {
+    // "name <id> [value <x>]"; the name may hold blanks.
+    char* name = std::strstr(args, "name ");
+    if (!name) return;
+    name += 5;
+    char* value = std::strstr(name, " value ");
+    if (value) {
+        *value = '\0';
+        value += 7;
+    }
+    UciOptions& o = uci.options;
+    if (same_word(name, "Hash")) o.hash_mb = read_spin(value, 1, HASH_MB_MAX, o.hash_mb);
+    else if (same_word(name, "Ponder")) o.ponder = read_bool(value);
+    else if (same_word(name, "OwnBook")) o.own_book = read_bool(value);
+    else if (same_word(name, "Move Overhead")) o.move_overhead_ms = read_spin(value, 0, MOVE_OVERHEAD_MAX, o.move_overhead_ms);
+    else if (same_word(name, "UCI_AnalyseMode")) o.analyse_mode = read_bool(value);
+    else if (same_word(name, "Clear Hash")) tt_clear();
+    else if (same_word(name, "UCI_Variant")) {
+        for (const VariantName& v : uci_variants)
+            if (value && same_word(value, v.name)) select_uci_variant(v.variant);
+    }
+    // Threads and MultiPV have one value only.
+}
+
+void command_ucinewgame() {
+    select_uci_variant(variant);
+    forced_win_announced = 0;
+    book_learn_hash = 0;
+    restore_hand_values();
+    uci.base_ms = -1;
+}
+
+// A piece letter of a holding: its code by colour, 0 for none.
+int32_t hand_code(char c) {
+    const char* letters = "PNBRQ";
+    const char* at = std::strchr(letters, std::toupper(static_cast<unsigned char>(c)));
+    if (!at || c == '\0') return 0;
+    static constexpr int32_t white_codes[] = {PC_WP, PC_WN, PC_WB, PC_WR, PC_WQ};
+    return white_codes[at - letters] + (std::islower(static_cast<unsigned char>(c)) ? 1 : 0);
+}
+
+void set_hands(const char* pieces) {
+    std::memset(pos.hand, 0, sizeof pos.hand);
+    pos.hand_material[0] = pos.hand_material[1] = 0;
+    extra_pawn_side = -1;
+    pos.hold_hash = HOLD_HASH_BASE;
+    for (const char* c = pieces; *c; ++c) {
+        const int32_t code = hand_code(*c);
+        if (code == 0) continue;
+        const int32_t side = is_white_piece(code) ? 0 : 1;
+        if (pos.hand[side][code] >= MAX_HAND_COUNT) continue;
+        const int32_t count = ++pos.hand[side][code];
+        pos.hold_hash ^= zobrist[code][count];
+        pos.hand_material[side] += hand_value[code];
+    }
+}
+
+void command_position(char* args) {
+    char* moves = std::strstr(args, "moves");
+    if (moves) *moves = '\0';
+    if (std::strncmp(args, "startpos", 8) == 0) {
+        start_new_game();
+        refresh_hash();
+        start_new_record();
+    } else if (std::strncmp(args, "fen ", 4) == 0) {
+        if (!set_up_uci_fen(args + 4)) {
+            std::printf("info string Illegal position: %s\n", args + 4);
+            return;
+        }
+    } else {
+        return;
+    }
+    pos.ply = 0;
+    root_black = pos.white_to_move ? 0 : 1;
+    if (!moves) return;
+    char* save = nullptr;
+    for (char* w = strtok_r(moves + 5, " \t", &save); w; w = strtok_r(nullptr, " \t", &save)) {
+        Move m;
+        if (!parse_user_move(w, &m) || !record_game_move(m, w)) {
+            std::printf("info string Illegal move: %s\n", w);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void uci_move_text(const Move& m, char* text) {
+    move_to_coord(m, text);
+    if (m.from == 0) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+}
+
+SearchRequest uci_request(const GoLimits& go) {
+    SearchRequest r;
+    // Input may stop the search, and the opponent's clock counts.
+    r.xboard_mode = 1;
+    r.post_mode = 1;
+    r.analyzing = uci.options.analyse_mode;
+    r.depth_limit = go.depth > 0 ? go.depth : go.mate > 0 ? 2 * go.mate : 0;
+    r.book_ply = book_ply;
+    r.use_books = uci.options.own_book && go.search_move_count == 0 ? 1 : 0;
+    r.clock = uci_clock(go);
+    if (go.depth > 0 || go.mate > 0 || go.nodes > 0) {
+        if (go.movetime < 0 && !(pos.white_to_move ? go.wtime >= 0 : go.btime >= 0)) r.clock.fixed_time = UNLIMITED_CS;
+    }
+    r.memory_budget_mb = uci.options.hash_mb;
+    return r;
+}
+
+int32_t set_up_uci_fen(const char* text) {
+    // The placement without its marks and holdings, then the other fields.
+    char fen[INPUT_LINE_MAX + 1], hands[INPUT_LINE_MAX + 1] = "";
+    int32_t promoted[64], promoted_count = 0;
+    std::size_t n = 0, h = 0;
+    int32_t file = 1, rank = 8, last_square = 0;
+    const char* t = text;
+    while (*t == ' ') ++t;
+    for (; *t && *t != ' ' && n + 1 < sizeof fen; ++t) {
+        if (*t == '[') {
+            for (++t; *t && *t != ']' && h + 1 < sizeof hands; ++t) hands[h++] = *t;
+            if (*t != ']') break;
+            continue;
+        }
+        if (*t == '~') {
+            if (last_square && promoted_count < 64) promoted[promoted_count++] = last_square;
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(*t))) file += *t - '0';
+        else if (*t == '/') file = 1, --rank;
+        else if (std::isalpha(static_cast<unsigned char>(*t))) last_square = file <= 8 && rank >= 1 ? square_at(file, rank) : 0, ++file;
+        fen[n++] = *t;
+    }
+    hands[h] = '\0';
+    std::snprintf(fen + n, sizeof fen - n, "%s", t);
+    if (!fen_is_playable(fen)) return 0;
+    set_up_board(fen);
+    // The half-move clock: the fifth field.
+    int32_t field = 0;
+    for (const char* f = t; *f; ++f)
+        if (*f == ' ' && f[1] != ' ' && ++field == 4) pos.fifty = std::atoi(f + 1);
+    set_hands(hands);
+    for (int32_t i = 0; i < promoted_count; ++i)
+        if (is_piece(pos.board[promoted[i]])) pos.slot_promoted[pos.square_slot[promoted[i]]] = 1;
+    book_ply = 50;
+    book_learn_hash = 0;
+    return 1;
+}
+
+void handle_uci_line(const char* typed) {
+    char line[INPUT_LINE_MAX + 1];
+    std::snprintf(line, sizeof line, "%s", typed);
+    char* args = line;
+    while (*args && *args != ' ') ++args;
+    if (*args) *args++ = '\0';
+    while (*args == ' ') ++args;
+    if (std::strcmp(line, "uci") == 0) print_identity();
+    else if (std::strcmp(line, "isready") == 0) std::printf("readyok\n");
+    else if (std::strcmp(line, "ucinewgame") == 0) command_ucinewgame();
+    else if (std::strcmp(line, "position") == 0) command_position(args);
+    else if (std::strcmp(line, "go") == 0) command_go(args);
+    else if (std::strcmp(line, "setoption") == 0) command_setoption(args);
+    else if (std::strcmp(line, "quit") == 0) uci.quit = 1;
+    // "stop" and "ponderhit" without a search, and unknown lines: nothing.
+}
+
+void run_uci() {
+    // The prompt may stand on the line before.
+    std::printf("\n");
+    std::signal(SIGINT, SIG_IGN);
+    xboard_mode = 0;
+    show_diagram = 0;
+    select_uci_variant(VARIANT_NORMAL);
+    handle_uci_line("uci");
+    char line[INPUT_LINE_MAX + 1];
+    while (!uci.quit) {
+        if (uci.deferred[0]) {
+            std::snprintf(line, sizeof line, "%s", uci.deferred);
+            uci.deferred[0] = '\0';
+        } else if (!read_input_line(line)) {
+            break;
+        }
+        handle_uci_line(line);
+    }
+    end_program();
+}
