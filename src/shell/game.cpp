@@ -54,11 +54,13 @@ Move game_moves[MAX_GAME_MOVES];
 UndoRecord game_undo[MAX_GAME_MOVES];
 BookPlace game_book_place[MAX_GAME_MOVES];
 
-int32_t read_input_line(char* line) {
+int32_t read_input_line(char* line) { return read_long_input_line(line, INPUT_LINE_MAX); }
+
+int32_t read_long_input_line(char* line, int32_t max_chars) {
     int c;
     int32_t n = 0;
     while ((c = read_input_char()) != EOF && c != '\n')
-        if (n < INPUT_LINE_MAX) line[n++] = static_cast<char>(c);
+        if (n < max_chars) line[n++] = static_cast<char>(c);
     if (n > 0 && line[n - 1] == '\r') --n;
     line[n] = '\0';
     return c != EOF || n > 0;

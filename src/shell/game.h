@@ -69,6 +69,8 @@ extern BookPlace game_book_place[MAX_GAME_MOVES];
 // Reads one line without its line end, keeping its first 255 characters.
 // Returns 0 at the end of input when nothing was read.
 int32_t read_input_line(char* line);
+// The same keeping max_chars characters, for protocols with longer lines.
+int32_t read_long_input_line(char* line, int32_t max_chars);
 
 // Reads one line of a text file into line (room for max_chars and the
 // terminator), without its line end, dropping the rest of a longer line.

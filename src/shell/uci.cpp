@@ -137,9 +137,9 @@ void take_search_line(const char* line) {
 }
 
 int32_t uci_input_pending() {
-    char line[INPUT_LINE_MAX + 1];
+    char line[UCI_LINE_MAX + 1];
     while (!uci.stop && input_waiting()) {
-        if (!read_input_line(line)) {
+        if (!read_uci_line(line)) {
             uci.quit = uci.stop = 1;
             break;
         }
@@ -154,9 +154,9 @@ const SearchHost uci_host{uci_input_pending, read_wall_clock, processor_ms, writ
 // An infinite or ponder search that ended by itself still owes its best
 // move only after "stop" or "ponderhit".
 void wait_for_stop() {
-    char line[INPUT_LINE_MAX + 1];
+    char line[UCI_LINE_MAX + 1];
     while (!uci.stop) {
-        if (!read_input_line(line)) {
+        if (!read_uci_line(line)) {
             uci.quit = uci.stop = 1;
             return;
         }
@@ -411,6 +411,8 @@ void command_position(char* args) {
 
 }  // namespace
 
+int32_t read_uci_line(char* line) { return read_long_input_line(line, UCI_LINE_MAX); }
+
 void uci_move_text(const Move& m, char* text) {
     move_to_coord(m, text);
     if (m.from == 0) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
@@ -435,7 +437,7 @@ SearchRequest uci_request(const GoLimits& go) {
 
 int32_t set_up_uci_fen(const char* text) {
     // The placement without its marks and holdings, then the other fields.
-    char fen[INPUT_LINE_MAX + 1], hands[INPUT_LINE_MAX + 1] = "";
+    char fen[UCI_LINE_MAX + 1], hands[UCI_LINE_MAX + 1] = "";
     int32_t promoted[64], promoted_count = 0;
     std::size_t n = 0, h = 0;
     int32_t file = 1, rank = 8, last_square = 0;
@@ -473,7 +475,7 @@ int32_t set_up_uci_fen(const char* text) {
 }
 
 void handle_uci_line(const char* typed) {
-    char line[INPUT_LINE_MAX + 1];
+    char line[UCI_LINE_MAX + 1];
     std::snprintf(line, sizeof line, "%s", typed);
     char* args = line;
     while (*args && *args != ' ') ++args;
@@ -497,12 +499,12 @@ void run_uci() {
     show_diagram = 0;
     select_uci_variant(VARIANT_NORMAL);
     handle_uci_line("uci");
-    char line[INPUT_LINE_MAX + 1];
+    char line[UCI_LINE_MAX + 1];
     while (!uci.quit) {
         if (uci.deferred[0]) {
             std::snprintf(line, sizeof line, "%s", uci.deferred);
             uci.deferred[0] = '\0';
-        } else if (!read_input_line(line)) {
+        } else if (!read_uci_line(line)) {
             break;
         }
         handle_uci_line(line);

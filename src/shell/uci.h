@@ -12,6 +12,10 @@
 #include "search/request.h"
 #include "shell/game.h"
 
+// A "position" line lists every move of the game: room for a full record
+// of them after the longest set-up text.
+constexpr int UCI_LINE_MAX = 8191;
+
 // The options a client sets. Written by "setoption" only.
 struct UciOptions {
     int32_t hash_mb = DEFAULT_MEMORY_MB;  // the tables' allowance, as xboard's "memory"
@@ -50,7 +54,7 @@ struct UciSession {
     int64_t node_limit = 0;    // 0 for none
     // A line that came in while thinking and is not for the search: the loop
     // handles it next. Empty when none.
-    char deferred[INPUT_LINE_MAX + 1] = "";
+    char deferred[UCI_LINE_MAX + 1] = "";
     // The latest principal variation reported, for the ponder move.
     Move line[MAX_PLY];
     int32_t line_count = 0;
@@ -62,6 +66,10 @@ extern UciSession uci;
 
 // Answers "uci" and reads commands in that protocol until the end.
 [[noreturn]] void run_uci();
+
+// Reads one line without its line end, keeping its first UCI_LINE_MAX
+// characters. Returns 0 at the end of input when nothing was read.
+int32_t read_uci_line(char* line);
 
 // One command line of the protocol; the loop's step, exposed for tests.
 void handle_uci_line(const char* line);
