@@ -213,23 +213,40 @@ Move any_legal_move() {
     return zero_move;
 }
 
-// Whether reply is legal after first, both from the position on the board.
-bool legal_after(const Move& first, const Move& reply) {
+// The table's best move in the position on the board; zero_move for none.
+Move table_move() {
+    int32_t score = 0, best = -1, threat = 0;
+    if (tt_probe(0, &score, &best, &threat) == TT_MISS) return zero_move;
+    Move all[MOVE_LIST_SIZE];
+    const int32_t n = generate_moves(all, GEN_ALL).count;
+    return best >= 0 && best < n ? all[best] : zero_move;
+}
+
+// Whether m is a legal move the rules allow in the position on the board.
+bool allowed_now(const Move& m) {
     Move list[MOVE_LIST_SIZE];
     const int32_t n = generate_allowed_moves(list);
-    for (int32_t i = 0; i < n; ++i) {
-        if (!same_move(list[i], first)) continue;
-        make_move(list, i);
-        bool legal = false;
-        if (last_move_legal(list, i)) {
-            Move replies[MOVE_LIST_SIZE];
-            const int32_t m = generate_allowed_moves(replies);
-            for (int32_t j = 0; j < m && !legal; ++j) legal = same_move(replies[j], reply) && move_is_legal(replies, j);
-        }
-        unmake_move(list, i);
-        return legal;
-    }
+    for (int32_t i = 0; i < n; ++i)
+        if (same_move(list[i], m)) return move_is_legal(list, i);
     return false;
+}
+
+// The reply the engine expects to its move m: the latest line's second
+// move, else the table's best move after m; zero_move when neither is legal.
+Move expected_reply(const Move& m) {
+    Move list[MOVE_LIST_SIZE];
+    const int32_t n = generate_allowed_moves(list);
+    int32_t i = 0;
+    while (i < n && !same_move(list[i], m)) ++i;
+    if (i == n) return zero_move;
+    make_move(list, i);
+    Move reply = zero_move;
+    if (last_move_legal(list, i)) {
+        reply = uci.line_count >= 2 && same_move(uci.line[0], m) ? uci.line[1] : table_move();
+        if (!allowed_now(reply)) reply = zero_move;
+    }
+    unmake_move(list, i);
+    return reply;
 }
 
 void print_best_move(Move m) {
@@ -240,8 +257,9 @@ void print_best_move(Move m) {
     }
     char best[COORD_TEXT_SIZE], reply[COORD_TEXT_SIZE];
     uci_move_text(m, best);
-    if (uci.options.ponder && uci.line_count >= 2 && same_move(uci.line[0], m) && legal_after(m, uci.line[1])) {
-        uci_move_text(uci.line[1], reply);
+    const Move expected = uci.options.ponder ? expected_reply(m) : zero_move;
+    if (!same_move(expected, zero_move)) {
+        uci_move_text(expected, reply);
         std::printf("bestmove %s ponder %s\n", best, reply);
         return;
     }

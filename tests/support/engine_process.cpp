@@ -17,6 +17,14 @@ long now_ms() {
 }  // namespace
 
 bool start_engine(EngineProcess* e, const std::string& program, const std::string& dir) {
+    return start_engine(e, program, {}, dir);
+}
+
+bool start_engine(EngineProcess* e, const std::string& program, const std::vector<std::string>& args,
+                  const std::string& dir) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) return false;
     const pid_t pid = fork();
@@ -26,7 +34,7 @@ bool start_engine(EngineProcess* e, const std::string& program, const std::strin
         close(to_child[1]);
         close(from_child[0]);
         if (chdir(dir.c_str()) != 0) _exit(127);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(to_child[0]);

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 struct EngineProcess {
     pid_t pid = -1;
@@ -15,6 +16,9 @@ struct EngineProcess {
 
 // Starts `program` with `dir` as its working directory.
 bool start_engine(EngineProcess* e, const std::string& program, const std::string& dir);
+// The same with arguments after the program's name.
+bool start_engine(EngineProcess* e, const std::string& program, const std::vector<std::string>& args,
+                  const std::string& dir);
 void send_line(EngineProcess* e, const std::string& line);
 // The next output line without its line end; false when none came within
 // `timeout_ms` or the program closed its output.
