@@ -206,9 +206,11 @@ TEST(UciSession, PonderhitTurnsThePonderSearchIntoATimedOne) {
     UciEngine u;
     send_line(&u.e, "setoption name Ponder value true");
     send_line(&u.e, "position startpos moves e2e4 e7e5");
-    send_line(&u.e, "go ponder wtime 2000 btime 2000");
+    // Half a second of the timed think's ten reaches well past the depths
+    // whose lines are cut to one move.
+    send_line(&u.e, "go ponder wtime 10000 btime 10000");
     EXPECT_TRUE(read_until(&u.e, "bestmove", 500).back().empty());
-    const auto lines = u.ask("ponderhit", "bestmove", 3000);
+    const auto lines = u.ask("ponderhit", "bestmove", 5000);
     ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
     // The ponder move is the reply the principal variation expects.
     EXPECT_NE(lines.back().find(" ponder "), std::string::npos) << lines.back();
