@@ -46,6 +46,10 @@ struct SearchRequest {
     int32_t book_ply = 0;
     // 0: neither the books nor the learned positions are read or written.
     int32_t use_books = 1;
+    // When given, the root moves the alpha-beta search may choose among
+    // (a client's "searchmoves"); the proof search does not read them.
+    const Move* root_moves = nullptr;
+    int32_t root_move_count = 0;
     // Bughouse partner state.
     int32_t go_fast = 0;       // hurry: short budgets, waiting input does not stop
     int32_t partner_dead = 0;  // the partner is lost: the engine resigns instead of sitting

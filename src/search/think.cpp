@@ -345,6 +345,19 @@ DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, WallClock
     return r;
 }
 
+// Root moves the request does not list stay out of the alpha-beta search.
+void exclude_unrequested_root_moves(Searcher& s) {
+    if (search_request.root_move_count == 0) return;
+    Move list[MOVE_LIST_SIZE];
+    const int32_t n = generate_allowed_moves(list);
+    for (int32_t i = 0; i < n; ++i) {
+        bool listed = false;
+        for (int32_t j = 0; j < search_request.root_move_count && !listed; ++j)
+            listed = same_move(list[i], search_request.root_moves[j]);
+        if (!listed) s.root_excluded[s.root_excluded_count++] = list[i];
+    }
+}
+
 // The think proper, on the installed request and host.
 Move run_think(Searcher& s) {
     reset_think_counters(s);
@@ -395,6 +408,7 @@ Move run_think(Searcher& s) {
 
     pn_move = zero_move;
     s.root_excluded_count = 0;
+    exclude_unrequested_root_moves(s);
     bool handed_over = false;
     if (proof_chooses_moves() && !search_request.pondering) {
         // Suicide keeps the proof search's choice: handed to the alpha-beta

@@ -445,6 +445,8 @@ SearchRequest uci_request(const GoLimits& go) {
     r.depth_limit = go.depth > 0 ? go.depth : go.mate > 0 ? 2 * go.mate : 0;
     r.book_ply = book_ply;
     r.use_books = uci.options.own_book && go.search_move_count == 0 ? 1 : 0;
+    r.root_moves = go.search_moves;
+    r.root_move_count = go.search_move_count;
     r.clock = uci_clock(go);
     if (go.depth > 0 || go.mate > 0 || go.nodes > 0) {
         if (go.movetime < 0 && !(pos.white_to_move ? go.wtime >= 0 : go.btime >= 0)) r.clock.fixed_time = UNLIMITED_CS;

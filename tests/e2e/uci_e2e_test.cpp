@@ -118,7 +118,7 @@ struct SearchCase {
     const char* variant;
     const char* position;
     const char* go;
-    const char* best;        // the best move, or "" for any legal one
+    const char* best;        // the best move or moves it must be one of, or "" for any legal one
     const char* info;        // an info line begins with this, or ""
 };
 
@@ -129,6 +129,8 @@ const SearchCase search_cases[] = {
     {"mated_whatever_it_plays", "chess", "fen 7k/5Kpp/7P/8/8/8/8/3R4 b - - 0 1", "depth 3", "", "info depth 3 score mate -1 "},
     {"moves_after_startpos", "chess", "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "movetime 300", "", ""},
     {"nodes_limit", "chess", "startpos", "nodes 20000", "", ""},
+    {"searchmoves_restricts_the_root", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4 a2a3", "g2g4 a2a3", ""},
+    {"searchmoves_one_poor_move", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4", "g2g4", ""},
     {"clock_with_moves_to_go", "chess", "startpos moves d2d4", "wtime 3000 btime 3000 movestogo 5", "", ""},
     {"queen_drop_mates", "crazyhouse", "fen 6k1/5ppp/8/8/8/8/8/6K1[Q] w - - 0 1", "depth 3", "Q@a8", "info depth 2 score mate 1 "},
     {"black_drops_from_holding", "crazyhouse", "fen 6k1/8/8/8/8/8/5PPP/6K1[n] b - - 0 1", "depth 4", "", ""},
@@ -174,7 +176,7 @@ TEST_P(UciSearch, BestMoveIsLegalForFairyStockfish) {
     ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << c.name;
     const std::string best = best_move_of(lines.back());
     if (*c.best) {
-        EXPECT_EQ(best, c.best);
+        EXPECT_NE((" " + std::string(c.best) + " ").find(" " + best + " "), std::string::npos) << best;
     }
     if (*c.info) {
         EXPECT_TRUE(any_line_begins(lines, c.info)) << c.info;

@@ -3,6 +3,8 @@
 // engine's clock rules.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/position.h"
@@ -105,16 +107,11 @@ TEST_P(UciClock, MapsOntoTheEnginesRules) {
     const ClockCase& c = GetParam();
     setup_board(VARIANT_NORMAL, c.white ? "4k3/8/8/8/8/8/8/4K3 w - - 0 1" : "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
     uci.base_ms = -1;
-    const ClockSettings got = uci_request(c.go).clock;
-    const ClockSettings& e = c.expected;
-    EXPECT_EQ(got.time_left, e.time_left);
-    EXPECT_EQ(got.opp_time_left, e.opp_time_left);
-    EXPECT_EQ(got.moves_per_control, e.moves_per_control);
-    EXPECT_EQ(got.base_minutes, e.base_minutes);
-    EXPECT_EQ(got.base_seconds, e.base_seconds);
-    EXPECT_EQ(got.increment, e.increment);
-    EXPECT_EQ(got.increment_extra_cs, e.increment_extra_cs);
-    EXPECT_EQ(got.fixed_time, e.fixed_time);
+    const auto fields = [](const ClockSettings& k) {
+        return std::tuple(k.time_left, k.opp_time_left, k.moves_per_control, k.base_minutes, k.base_seconds,
+                          k.increment, k.increment_extra_cs, k.fixed_time);
+    };
+    EXPECT_EQ(fields(uci_request(c.go).clock), fields(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UciClock, testing::ValuesIn(clock_cases),
