@@ -35,6 +35,8 @@ constexpr int32_t HASH_MB_MAX = 65536;
 constexpr int32_t MOVE_OVERHEAD_MAX = 5000;
 // The sample of the table that "hashfull" is read from.
 constexpr int32_t HASHFULL_SAMPLE = 1000;
+// The deepest iteration of a think.
+constexpr int32_t MAX_UCI_DEPTH = 40;
 
 struct VariantName {
     const char* name;
@@ -58,7 +60,7 @@ void print_identity() {
     std::printf("option name Threads type spin default 1 min 1 max 1\n");
     std::printf("option name Ponder type check default false\n");
     std::printf("option name OwnBook type check default true\n");
-    std::printf("option name MultiPV type spin default 1 min 1 max 1\n");
+    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MULTIPV_MAX);
     std::printf("option name Move Overhead type spin default 30 min 0 max %d\n", MOVE_OVERHEAD_MAX);
     std::printf("option name Clear Hash type button\n");
     std::printf("option name UCI_AnalyseMode type check default false\n");
@@ -86,10 +88,31 @@ void score_text(int32_t score, char* text, std::size_t size) {
         std::snprintf(text, size, "cp %d", score);
 }
 
-// The host's figures as "info" lines; the line is kept for the ponder move.
-void report_thinking(const ThinkingLine& t) {
+// One principal variation as an "info" line; multipv numbers the line
+// among the several of an analysis (1 for the only one).
+void print_info_line(int32_t depth, int32_t multipv, int32_t score, int32_t elapsed_cs, int64_t nodes,
+                     const Move* moves, int32_t count) {
+    char pv[MAX_PLY * COORD_TEXT_SIZE + 1] = "";
     char move[COORD_TEXT_SIZE];
+    for (int32_t i = 0; i < count && i < MAX_PLY; ++i) {
+        uci_move_text(moves[i], move);
+        std::strcat(pv, i ? " " : "");
+        std::strcat(pv, move);
+    }
+    char score_words[32];
+    score_text(score, score_words, sizeof score_words);
+    const long long ms = static_cast<long long>(elapsed_cs) * 10;
+    const long long nps = ms > 0 ? static_cast<long long>(nodes) * 1000 / ms : 0;
+    std::printf("info depth %d multipv %d score %s nodes %lld nps %lld time %lld hashfull %d pv %s\n", depth, multipv,
+                score_words, static_cast<long long>(nodes), nps, ms, hashfull(), pv);
+}
+
+// The host's figures as "info" lines; the line is kept for the ponder move
+// and, in an analysis of several lines, printed once its think is done.
+void report_thinking(const ThinkingLine& t) {
     if (t.note) {
+        if (uci.multipv > 0) return;
+        char move[COORD_TEXT_SIZE];
         uci_move_text(t.moves[0], move);
         std::printf("info depth %d currmove %s\n", t.depth, move);
         return;
@@ -99,20 +122,10 @@ void report_thinking(const ThinkingLine& t) {
     if (uci.line_count == t.count && uci.line_nodes == t.nodes && uci.line_depth == t.depth) return;
     uci.line_nodes = t.nodes;
     uci.line_depth = t.depth;
-    char pv[MAX_PLY * COORD_TEXT_SIZE + 1] = "";
+    uci.line_score = t.score;
     uci.line_count = 0;
-    for (int32_t i = 0; i < t.count && i < MAX_PLY; ++i) {
-        uci.line[uci.line_count++] = t.moves[i];
-        uci_move_text(t.moves[i], move);
-        std::strcat(pv, i ? " " : "");
-        std::strcat(pv, move);
-    }
-    char score[32];
-    score_text(t.score, score, sizeof score);
-    const long long ms = static_cast<long long>(t.elapsed_cs) * 10;
-    const long long nps = ms > 0 ? static_cast<long long>(t.nodes) * 1000 / ms : 0;
-    std::printf("info depth %d score %s nodes %lld nps %lld time %lld hashfull %d pv %s\n", t.depth, score,
-                static_cast<long long>(t.nodes), nps, ms, hashfull(), pv);
+    for (int32_t i = 0; i < t.count && i < MAX_PLY; ++i) uci.line[uci.line_count++] = t.moves[i];
+    if (uci.multipv == 0) print_info_line(t.depth, 1, t.score, t.elapsed_cs, t.nodes, t.moves, t.count);
 }
 
 // A line that arrives while a "go" runs: "isready" is answered at once,
@@ -266,15 +279,70 @@ void print_best_move(Move m) {
     std::printf("bestmove %s\n", best);
 }
 
-Move run_go_think(const GoLimits& go) {
+void start_go(const GoLimits& go) {
     uci.stop = uci.ponderhit = 0;
     uci.pondering = go.ponder;
     uci.node_limit = go.nodes;
+}
+
+Move think_once(const GoLimits& go) {
     uci.line_count = 0;
     uci.line_nodes = -1;
     const SearchOutcome outcome = think(uci_request(go), uci_host);
     pos.ply = 0;
     return outcome.move;
+}
+
+Move run_go_think(const GoLimits& go) {
+    start_go(go);
+    return think_once(go);
+}
+
+// Several lines in an analysis: the front end deepens itself, one think a
+// line and a depth, each leaving out the first moves of the lines above
+// it; the tables carry the work from one think to the next.
+Move run_multipv(const GoLimits& go) {
+    start_go(go);
+    const WallClock start = read_wall_clock();
+    Move root[MOVE_LIST_SIZE];
+    int32_t root_count = 0;
+    if (go.search_move_count > 0) {
+        for (int32_t i = 0; i < go.search_move_count; ++i) root[root_count++] = go.search_moves[i];
+    } else {
+        Move list[MOVE_LIST_SIZE];
+        const int32_t n = generate_allowed_moves(list);
+        for (int32_t i = 0; i < n; ++i)
+            if (move_is_legal(list, i)) root[root_count++] = list[i];
+    }
+    GoLimits line = go;
+    line.infinite = 1;
+    Move best = zero_move;
+    int64_t nodes = 0;
+    const int32_t deepest = go.depth > 0 && go.depth < MAX_UCI_DEPTH ? go.depth : MAX_UCI_DEPTH;
+    for (int32_t depth = 2; depth <= deepest && !uci.stop; ++depth) {
+        Move firsts[MULTIPV_MAX];
+        int32_t found = 0;
+        for (int32_t k = 0; k < uci.options.multipv && !uci.stop; ++k) {
+            line.depth = depth;
+            line.search_move_count = 0;
+            for (int32_t i = 0; i < root_count; ++i) {
+                bool taken = false;
+                for (int32_t j = 0; j < found && !taken; ++j) taken = same_move(firsts[j], root[i]);
+                if (!taken) line.search_moves[line.search_move_count++] = root[i];
+            }
+            if (line.search_move_count == 0) break;
+            uci.multipv = k + 1;
+            const Move m = think_once(line);
+            nodes += main_searcher.nodes;
+            if (uci.stop || same_move(m, zero_move) || uci.line_count == 0) break;
+            firsts[found++] = m;
+            print_info_line(depth, k + 1, uci.line_score, cs_between(start, read_wall_clock()), nodes, uci.line,
+                            uci.line_count);
+        }
+        if (found > 0) best = firsts[0];
+    }
+    uci.multipv = 0;
+    return best;
 }
 
 // Reads the next number after a keyword; the text is left past it.
@@ -307,9 +375,15 @@ GoLimits parse_go(char* args) {
     return go;
 }
 
+// The several lines of MultiPV are for analysis: a search without a clock.
+bool wants_multipv(const GoLimits& go) {
+    const bool clocked = go.movetime >= 0 || go.wtime >= 0 || go.btime >= 0 || go.ponder || go.nodes > 0;
+    return uci.options.multipv > 1 && !clocked;
+}
+
 void command_go(char* args) {
     const GoLimits go = parse_go(args);
-    Move m = run_go_think(go);
+    Move m = wants_multipv(go) ? run_multipv(go) : run_go_think(go);
     if ((go.infinite || go.ponder) && !uci.stop) wait_for_stop();
     if (go.ponder && uci.ponderhit && !uci.quit) {
         // The expected move was played: a think on the clocks the "go"
@@ -358,12 +432,13 @@ void command_setoption(char* args) {
     else if (same_word(name, "OwnBook")) o.own_book = read_bool(value);
     else if (same_word(name, "Move Overhead")) o.move_overhead_ms = read_spin(value, 0, MOVE_OVERHEAD_MAX, o.move_overhead_ms);
     else if (same_word(name, "UCI_AnalyseMode")) o.analyse_mode = read_bool(value);
+    else if (same_word(name, "MultiPV")) o.multipv = read_spin(value, 1, MULTIPV_MAX, o.multipv);
     else if (same_word(name, "Clear Hash")) tt_clear();
     else if (same_word(name, "UCI_Variant")) {
         for (const VariantName& v : uci_variants)
             if (value && same_word(value, v.name)) select_uci_variant(v.variant);
     }
-    // Threads and MultiPV have one value only.
+    // Threads has one value only.
 }
 
 void command_ucinewgame() {

@@ -16,6 +16,9 @@
 // of them after the longest set-up text.
 constexpr int UCI_LINE_MAX = 8191;
 
+// The most lines an analysis shows at once.
+constexpr int32_t MULTIPV_MAX = 16;
+
 // The options a client sets. Written by "setoption" only.
 struct UciOptions {
     int32_t hash_mb = DEFAULT_MEMORY_MB;  // the tables' allowance, as xboard's "memory"
@@ -23,6 +26,7 @@ struct UciOptions {
     int32_t own_book = 1;                 // the text and binary books, and the learning files
     int32_t move_overhead_ms = 30;        // kept back from the clock for the line's way to the client
     int32_t analyse_mode = 0;             // UCI_AnalyseMode: no book, the proof search does not choose
+    int32_t multipv = 1;                  // lines an analysis shows
 };
 
 // What one "go" asked for; times in milliseconds, -1 when not given.
@@ -60,6 +64,10 @@ struct UciSession {
     int32_t line_count = 0;
     int64_t line_nodes = -1;  // and its figures, to pass over a repeat
     int32_t line_depth = 0;
+    int32_t line_score = 0;
+    // The line of an analysis of several whose think runs, from 1; 0 when
+    // the think shows one line.
+    int32_t multipv = 0;
 };
 
 extern UciSession uci;

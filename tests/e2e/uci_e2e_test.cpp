@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -87,7 +89,7 @@ TEST(UciSession, HandshakeNamesTheOptionsAndVariantsAndNothingElse) {
         "option name Threads type spin default 1 min 1 max 1",
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
-        "option name MultiPV type spin default 1 min 1 max 1",
+        "option name MultiPV type spin default 1 min 1 max 16",
         "option name Move Overhead type spin default 30 min 0 max 5000",
         "option name Clear Hash type button",
         "option name UCI_AnalyseMode type check default false",
@@ -110,7 +112,7 @@ TEST(UciSession, HandshakeNamesTheOptionsAndVariantsAndNothingElse) {
         EXPECT_EQ(l.find("phase."), std::string::npos) << l;
         EXPECT_EQ(l.find("+----+"), std::string::npos) << l;
     }
-    EXPECT_TRUE(any_line_begins(lines, "info depth 4 score cp "));
+    EXPECT_TRUE(any_line_begins(lines, "info depth 4 multipv 1 score cp "));
 }
 
 struct SearchCase {
@@ -125,14 +127,14 @@ struct SearchCase {
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 const SearchCase search_cases[] = {
-    {"back_rank_mate", "chess", "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "depth 4", "d1d8", "info depth 2 score mate 1 "},
-    {"mated_whatever_it_plays", "chess", "fen 7k/5Kpp/7P/8/8/8/8/3R4 b - - 0 1", "depth 3", "", "info depth 3 score mate -1 "},
+    {"back_rank_mate", "chess", "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "depth 4", "d1d8", "info depth 2 multipv 1 score mate 1 "},
+    {"mated_whatever_it_plays", "chess", "fen 7k/5Kpp/7P/8/8/8/8/3R4 b - - 0 1", "depth 3", "", "info depth 3 multipv 1 score mate -1 "},
     {"moves_after_startpos", "chess", "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "movetime 300", "", ""},
     {"nodes_limit", "chess", "startpos", "nodes 20000", "", ""},
     {"searchmoves_restricts_the_root", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4 a2a3", "g2g4 a2a3", ""},
     {"searchmoves_one_poor_move", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4", "g2g4", ""},
     {"clock_with_moves_to_go", "chess", "startpos moves d2d4", "wtime 3000 btime 3000 movestogo 5", "", ""},
-    {"queen_drop_mates", "crazyhouse", "fen 6k1/5ppp/8/8/8/8/8/6K1[Q] w - - 0 1", "depth 3", "Q@a8", "info depth 2 score mate 1 "},
+    {"queen_drop_mates", "crazyhouse", "fen 6k1/5ppp/8/8/8/8/8/6K1[Q] w - - 0 1", "depth 3", "Q@a8", "info depth 2 multipv 1 score mate 1 "},
     {"black_drops_from_holding", "crazyhouse", "fen 6k1/8/8/8/8/8/5PPP/6K1[n] b - - 0 1", "depth 4", "", ""},
     // The promotion capture puts the rook in hand, not the pawn: the mark
     // and the hand come back from the game's own moves.
@@ -176,7 +178,9 @@ TEST_P(UciSearch, BestMoveIsLegalForFairyStockfish) {
     ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << c.name;
     const std::string best = best_move_of(lines.back());
     if (*c.best) {
-        EXPECT_NE((" " + std::string(c.best) + " ").find(" " + best + " "), std::string::npos) << best;
+        std::istringstream allowed(c.best);
+        const std::set<std::string> choices{std::istream_iterator<std::string>(allowed), {}};
+        EXPECT_TRUE(choices.count(best)) << best;
     }
     if (*c.info) {
         EXPECT_TRUE(any_line_begins(lines, c.info)) << c.info;
@@ -202,6 +206,27 @@ TEST(UciSession, StopEndsAnInfiniteSearchAndReadyIsAnsweredWhileThinking) {
     const auto lines = u.ask("stop", "bestmove", 2000);
     EXPECT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
     EXPECT_LT(now_ms() - sent, 1000);
+}
+
+// Each depth shows its lines in order, each with another first move, and
+// the best move is the first line's.
+TEST(UciSession, MultiPvShowsSeveralLinesAndPlaysTheFirst) {
+    UciEngine u;
+    send_line(&u.e, "setoption name MultiPV value 3");
+    send_line(&u.e, "position startpos moves e2e4");
+    const auto lines = u.ask("go depth 4", "bestmove", 20000);
+    ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+    std::vector<std::string> firsts;
+    for (const std::string& l : lines) {
+        if (!starts_with(l, "info depth 4 multipv ")) continue;
+        EXPECT_EQ(l.substr(21, 1), std::to_string(firsts.size() + 1)) << l;
+        const size_t pv = l.find(" pv ");
+        ASSERT_NE(pv, std::string::npos) << l;
+        firsts.push_back(l.substr(pv + 4, 4));
+    }
+    ASSERT_EQ(firsts.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(firsts.begin(), firsts.end()).size(), 3u);
+    EXPECT_EQ(best_move_of(lines.back()), firsts[0]);
 }
 
 TEST(UciSession, PonderhitTurnsThePonderSearchIntoATimedOne) {
