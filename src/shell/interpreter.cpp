@@ -135,6 +135,17 @@ void command_xboard() {
     tt_clear();
 }
 
+// The name as the line gives it, blanks before it skipped.
+void report_unsupported_variant(const char* line) {
+    const char* name = text_from(line, 7);
+    while (*name == ' ') ++name;
+    if (xboard_mode)
+        std::printf("Error (unsupported variant): %s\n", name);
+    else
+        std::printf("Unknown variant: %s (the variants are normal, crazyhouse, bughouse, suicide, giveaway and losers)\n",
+                    name);
+}
+
 void command_variant(const char* line) {
     struct Name {
         const char* name;
@@ -144,11 +155,16 @@ void command_variant(const char* line) {
         {"normal", VARIANT_NORMAL},     {"crazyhouse", VARIANT_CRAZYHOUSE}, {"bughouse", VARIANT_BUGHOUSE},
         {"suicide", VARIANT_SUICIDE},   {"giveaway", VARIANT_SUICIDE},      {"losers", VARIANT_LOSERS},
     };
+    const Name* found = nullptr;
     for (const Name& n : names) {
         if (!std::strstr(line, n.name)) continue;
-        select_variant_rules(n.variant);
+        found = &n;
         break;
     }
+    if (found)
+        select_variant_rules(found->variant);
+    else
+        report_unsupported_variant(line);
     refresh_hash();
     tt_clear();
 }
@@ -388,6 +404,34 @@ void command_exit() {
     time_for_move = 0;
 }
 
+// Protocol commands that ask for what the engine does not offer (or that
+// its features keep an interface from sending); they are left alone in
+// silence, as the protocol allows.
+bool is_ignored_protocol_command(const char* line) {
+    static const char* const words[] = {"computer", "draw", "hint", "bk", "pause", "resume"};
+    static const char* const with_argument[] = {"name ", "ics ", "nps ", "cores ", "egtpath ", "option "};
+    for (const char* w : words)
+        if (is_exact(line, w)) return true;
+    for (const char* w : with_argument)
+        if (has_prefix(line, w)) return true;
+    return false;
+}
+
+bool is_blank(const char* line) {
+    while (*line == ' ' || *line == '\t') ++line;
+    return *line == '\0';
+}
+
+// A blank line is nothing typed: the rest of a "?" that stopped a search, or
+// Enter pressed at the prompt.
+void report_unknown_command(const char* typed, const char* line) {
+    if (is_blank(line)) return;
+    if (xboard_mode)
+        std::printf("Error (unknown command): %s\n", typed);
+    else
+        std::printf("Illegal move: %s\n", line);
+}
+
 // The commands from "quit" to "edit" in their fixed order; true when one
 // matched.
 bool handle_early_command(const char* line) {
@@ -458,6 +502,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "warranty")) print_warranty();
     else if (has_prefix(line, "distribution")) print_distribution();
     else if (is_exact(line, "help")) command_help();
+    else if (is_ignored_protocol_command(line)) {}
     else return false;
     return true;
 }
@@ -477,5 +522,5 @@ void handle_line(const char* typed) {
     if (handle_early_command(line)) return;
     if (handle_edit_line(line)) return;
     if (handle_late_command(line)) return;
-    if (!xboard_mode) std::printf("Illegal move: %s\n", line);
+    report_unknown_command(typed, line);
 }
