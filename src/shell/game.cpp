@@ -36,6 +36,7 @@ int32_t game_result = RESULT_NONE;
 int32_t game_closed = 0;
 int32_t root_black = 0;
 int32_t perft_depth = 4;
+int32_t depth_limit = 0;
 long think_start_clock = 0;
 long think_end_clock = 0;
 int32_t has_partner = 0;

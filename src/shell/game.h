@@ -32,6 +32,9 @@ extern int32_t game_result;
 extern int32_t game_closed;
 extern int32_t root_black;
 extern int32_t perft_depth;
+// The deepest iteration a think may reach ("sd"); 0 for none. Cleared by
+// "new" and "reset".
+extern int32_t depth_limit;
 extern long think_start_clock;  // processor milliseconds around the last think
 extern long think_end_clock;
 extern int32_t has_partner;

@@ -18,6 +18,7 @@ SearchRequest shell_request() {
                          post_mode,
                          pondering,
                          analyzing,
+                         depth_limit,
                          book_ply,
                          go_fast,
                          partner_dead,

@@ -88,6 +88,7 @@ void start_game_as_black() {
 void command_new() {
     if (xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
     game_closed = 0;
+    depth_limit = 0;
     if (analyzing) {
         if (xboard_mode && variant != VARIANT_NORMAL) {
             select_variant_rules(VARIANT_NORMAL);
@@ -117,6 +118,7 @@ void command_new() {
 
 void command_reset() {
     game_closed = 0;
+    depth_limit = 0;
     start_crazyhouse_rules();
     tt_clear();
     load_text_book();
@@ -225,6 +227,16 @@ void command_st(const char* line) {
     const long long seconds = std::strtoll(text, &end, 10);
     if (end == text) return;
     fixed_time = clamp_to_int32(100LL * static_cast<int64_t>(clamp_to_int32(seconds)));
+}
+
+// A depth limit beside the clock's; unreadable text or a depth below one ply
+// keeps the one in force.
+void command_sd(const char* line) {
+    const char* text = text_from(line, 2);
+    char* end = nullptr;
+    const long long depth = std::strtoll(text, &end, 10);
+    if (end == text || depth < 1) return;
+    depth_limit = clamp_to_int32(depth);
 }
 
 void command_rating(const char* line) {
@@ -486,6 +498,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "ptell")) handle_ptell(line);
     else if (has_prefix(line, "test")) run_epd_test();
     else if (has_prefix(line, "st")) command_st(line);
+    else if (has_prefix(line, "sd")) command_sd(line);
     else if (has_prefix(line, "book")) run_book_command();
     else if (has_prefix(line, "speed")) speed_test();
     else if (has_prefix(line, "result")) command_result(line);

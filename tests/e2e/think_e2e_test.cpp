@@ -11,7 +11,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -298,6 +300,49 @@ TEST_P(ThinkE2EInput, LineDuringTheSearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ThinkE2EInput, ::testing::ValuesIn(INPUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// "sd" as interfaces set their levels with it: the depth limit holds beside
+// the clock ("level" or "st"), so the move comes once the depth is searched,
+// and "new" removes it.
+
+struct SdCase {
+    const char* name;
+    std::vector<std::string> lines;  // the last one is "go"
+    int deepest;  // the deepest thinking line allowed; 0: deeper than 2 wanted
+};
+
+void PrintTo(const SdCase& c, std::ostream* os) { *os << c.name; }
+
+const SdCase SD_CASES[] = {
+    {"level_normal", {"xboard", "new", "post", "level 40 5 0", "sd 1", "go"}, 1},
+    {"st_crazyhouse", {"xboard", "new", "variant crazyhouse", "post", "st 30", "sd 3", "go"}, 3},
+    {"removed_by_new", {"xboard", "sd 2", "new", "post", "st 1", "go"}, 0},
+};
+
+class ThinkE2EDepth : public ::testing::TestWithParam<SdCase> {};
+
+TEST_P(ThinkE2EDepth, LimitHoldsBesideTheClock) {
+    const SdCase& c = GetParam();
+    Live e;
+    launch(&e, {});
+    for (const std::string& l : c.lines) say(&e, l);
+    const long sent = now_ms();
+    ASSERT_GE(wait_for_move(&e, PATIENCE_MS), 0) << e.transcript;
+    int deepest = 0;
+    for (const std::string& l : e.out)
+        if (is_thinking_line(l)) deepest = std::max(deepest, std::atoi(l.c_str()));
+    if (c.deepest > 0) {
+        EXPECT_LE(deepest, c.deepest) << e.transcript;
+        EXPECT_LE(now_ms() - sent, SLACK_MS) << e.transcript;
+    } else {
+        EXPECT_GT(deepest, 2) << e.transcript;
+    }
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ThinkE2EDepth, ::testing::ValuesIn(SD_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

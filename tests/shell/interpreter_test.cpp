@@ -13,6 +13,7 @@
 #include "search/tt.h"
 #include "shell/config.h"
 #include "shell/game.h"
+#include "shell/host.h"
 #include "shell/interpreter.h"
 #include "support/temp_dir.h"
 
@@ -35,6 +36,7 @@ protected:
         partner_name[0] = '\0';
         own_rating = opp_rating = 2000;
         show_diagram = 0;
+        depth_limit = 0;
     }
     void TearDown() override {
         tt_release();
@@ -112,6 +114,34 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     send({"rating 2100 0"});
     EXPECT_EQ(own_rating, 2100);
     EXPECT_EQ(opp_rating, 2000);
+}
+
+// "sd" limits the depth beside the clock: "st" and "level" leave it, a new
+// game removes it (also one started during analysis), and the shell's
+// request carries it to the search.
+TEST_F(InterpreterTest, DepthLimitHoldsBesideTheClockUntilANewGame) {
+    const struct {
+        const char* line;
+        int32_t depth;
+    } cases[] = {
+        {"sd 7", 7}, {"sd", 3}, {"sd x", 3}, {"sd 0", 3}, {"sd 99999999999", INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        depth_limit = 3;
+        send({c.line});
+        EXPECT_EQ(depth_limit, c.depth) << c.line;
+    }
+    send({"sd 4", "st 10", "level 40 5 0", "st 2"});
+    EXPECT_EQ(depth_limit, 4);
+    EXPECT_EQ(shell_request().depth_limit, 4);
+    for (const char* start : {"new", "reset"}) {
+        send({"sd 4", start});
+        EXPECT_EQ(depth_limit, 0) << start;
+    }
+    analyzing = 1;
+    send({"sd 4", "new"});
+    EXPECT_EQ(depth_limit, 0);
+    analyzing = 0;
 }
 
 // Seconds typed at a prompt are taken as centiseconds by their readers:
