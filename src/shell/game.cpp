@@ -273,6 +273,13 @@ bool wants_background_think() {
 
 }  // namespace
 
+void print_user_move_diagram() {
+    // At the terminal the board comes with the next prompt when the engine
+    // does not answer the move; drawn here as well, it would show twice.
+    if (!xboard_mode && !engine_to_move()) return;
+    print_game_diagram();
+}
+
 void run_background_think() {
     pondering = 1;
     settle_extra_pawn();

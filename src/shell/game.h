@@ -93,6 +93,10 @@ int32_t leading_number(const char* text);
 // while the engine plays Black, Black at the bottom while it plays White.
 void print_game_diagram();
 
+// The diagram after a move typed by the user, unless the next prompt brings
+// it anyway.
+void print_user_move_diagram();
+
 // The speed of the last think: "NPS: N/A" when it took no measurable time.
 void print_nps_line();
 

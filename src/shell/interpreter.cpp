@@ -46,7 +46,7 @@ void enter_user_move(const char* typed) {
         return;
     }
     game_closed = 0;
-    print_game_diagram();
+    print_user_move_diagram();
 }
 
 void start_crazyhouse_rules() {
