@@ -480,10 +480,10 @@ bool handle_early_command(const char* line) {
     else if (has_prefix(line, "rating")) command_rating(line);
     else if (has_prefix(line, "holding")) parse_holding(line);
     else if (has_prefix(line, "variant")) command_variant(line);
-    else if (has_prefix(line, "analyze")) {
-        analyzing = 1;
-        run_background_think();
-    } else if (has_prefix(line, "undo")) command_undo();
+    // The main loop starts the analysis at once and again after every
+    // later line; started here too, one that ends by itself would run twice.
+    else if (has_prefix(line, "analyze")) analyzing = 1;
+    else if (has_prefix(line, "undo")) command_undo();
     else if (has_prefix(line, "remove")) command_remove();
     else if (has_prefix(line, "edit")) {
         edit_mode = 1;
