@@ -389,6 +389,7 @@ void command_help() {
     std::printf("  b -> minutes per game (or minutes:seconds)\n");
     std::printf("  c -> increment in seconds\n");
     std::printf("st <x>:       think x seconds on every move\n");
+    std::printf("sd <x>:       search at most x plies deep, until new\n");
     std::printf("time <x>:     Vadur's clock is x centiseconds\n");
     std::printf("otim <x>:     the opponent's clock is x centiseconds\n");
     std::printf("post/nopost:  thinking output on/off\n");
