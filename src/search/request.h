@@ -36,6 +36,8 @@ struct SearchRequest {
     int32_t post_mode = 0;    // thinking output wanted
     int32_t pondering = 0;    // on the opponent's time: runs until input arrives, owes no move
     int32_t analyzing = 0;    // analysis: no book, the proof search does not choose
+    // Limits beside the clock's: the deepest iteration, 0 for none.
+    int32_t depth_limit = 0;
     // Book state: half-moves of the game line the text book is followed by.
     int32_t book_ply = 0;
     // Bughouse partner state.

@@ -233,7 +233,9 @@ DeepeningResult iterative_deepening(const Move* root_moves, int32_t root_count, 
     Move last_complete = zero_move;
     int32_t prev = 0;
     root_score = 0;
-    for (iteration_depth = 1; iteration_depth <= MAX_ITERATION;) {
+    const int32_t limit = search_request.depth_limit;
+    const int32_t deepest = limit > 0 && limit < MAX_ITERATION ? limit : MAX_ITERATION;
+    for (iteration_depth = 1; iteration_depth <= deepest;) {
         const int32_t now = elapsed_cs();
         if (now > 2.0 / 3.0 * time_for_move && iteration_depth > 2) break;
         r.summary_cs = now;

@@ -12,12 +12,14 @@
 #include "shell/poll.h"
 
 const SearchHost shell_host{input_pending, read_wall_clock, processor_ms};
+const SearchHost diagnostics_host{interface_input_pending, read_wall_clock, processor_ms};
 
 SearchRequest shell_request() {
     return SearchRequest{xboard_mode,
                          post_mode,
                          pondering,
                          analyzing,
+                         depth_limit,
                          book_ply,
                          go_fast,
                          partner_dead,
@@ -35,7 +37,7 @@ Move apply_outcome(const SearchOutcome& outcome) {
     return outcome.move;
 }
 
-Move shell_think() { return apply_outcome(think(shell_request(), shell_host)); }
+Move shell_think(const SearchHost& host) { return apply_outcome(think(shell_request(), host)); }
 
 void run_prove_command() {
     std::printf("\nMax time to search (s): ");
@@ -44,5 +46,5 @@ void run_prove_command() {
     read_input_line(line);
     proof_time_limit = leading_number(line) * 100;
     std::printf("\n");
-    apply_outcome(prove_position(shell_request(), shell_host));
+    apply_outcome(prove_position(shell_request(), diagnostics_host));
 }
