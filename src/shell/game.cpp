@@ -37,6 +37,7 @@ int32_t game_result = RESULT_NONE;
 int32_t game_closed = 0;
 int32_t root_black = 0;
 int32_t perft_depth = 4;
+int32_t depth_limit = 0;
 long think_start_clock = 0;
 long think_end_clock = 0;
 int32_t has_partner = 0;
@@ -247,8 +248,9 @@ bool engine_is_mated_or_drawn() {
            game_result == RESULT_FIFTY || game_result == RESULT_REPETITION;
 }
 
+// Analysis plays no move of its own: the moves typed in it are analysed.
 bool engine_to_move() {
-    return !edit_mode && pos.white_to_move == engine_side && !force_mode && !partner_sit &&
+    return !edit_mode && !analyzing && pos.white_to_move == engine_side && !force_mode && !partner_sit &&
            game_result == RESULT_NONE && !game_closed;
 }
 
@@ -264,7 +266,7 @@ void play_engine_turn() {
     settle_extra_pawn();
     think_start_clock = processor_ms();
     think_time_cap = sit_think_cap();
-    const Move m = shell_think();
+    const Move m = shell_think(shell_host);
     think_time_cap = 0;
     think_end_clock = processor_ms();
     pos.ply = 0;
@@ -290,6 +292,13 @@ bool wants_background_think() {
 
 }  // namespace
 
+void print_user_move_diagram() {
+    // At the terminal the board comes with the next prompt when the engine
+    // does not answer the move; drawn here as well, it would show twice.
+    if (!xboard_mode && !engine_to_move()) return;
+    print_game_diagram();
+}
+
 void run_background_think() {
     pondering = 1;
     settle_extra_pawn();
@@ -314,6 +323,9 @@ void run_main_loop() {
         if (!xboard_mode) {
             print_game_diagram();
             std::printf("Vadur: ");
+            // At the terminal the analysis runs under the prompt until a
+            // line is typed.
+            if (analyzing) run_background_think();
         }
         // The end of input ends the run as "quit" does: nothing more can come.
         if (!read_input_line(line)) end_program();

@@ -32,6 +32,9 @@ extern int32_t game_result;
 extern int32_t game_closed;
 extern int32_t root_black;
 extern int32_t perft_depth;
+// The deepest iteration a think may reach ("sd"); 0 for none. Cleared by
+// "new" and "reset".
+extern int32_t depth_limit;
 extern long think_start_clock;  // processor milliseconds around the last think
 extern long think_end_clock;
 extern int32_t has_partner;
@@ -111,6 +114,10 @@ int32_t leading_number(const char* text);
 // When diagrams are on: an empty line and the board, White at the bottom
 // while the engine plays Black, Black at the bottom while it plays White.
 void print_game_diagram();
+
+// The diagram after a move typed by the user, unless the next prompt brings
+// it anyway.
+void print_user_move_diagram();
 
 // The speed of the last think: "NPS: N/A" when it took no measurable time.
 void print_nps_line();

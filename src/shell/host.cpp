@@ -12,6 +12,7 @@
 #include "shell/poll.h"
 
 const SearchHost shell_host{input_pending, read_wall_clock, processor_ms, write_to_stdout};
+const SearchHost diagnostics_host{interface_input_pending, read_wall_clock, processor_ms, write_to_stdout};
 
 SearchRequest shell_request() {
     return SearchRequest{
@@ -19,6 +20,7 @@ SearchRequest shell_request() {
         .post_mode = post_mode,
         .pondering = pondering,
         .analyzing = analyzing,
+        .depth_limit = depth_limit,
         .book_ply = book_ply,
         .go_fast = go_fast,
         .partner_dead = partner_dead,
@@ -42,7 +44,7 @@ Move apply_outcome(const SearchOutcome& outcome) {
     return outcome.move;
 }
 
-Move shell_think() { return apply_outcome(think(shell_request(), shell_host)); }
+Move shell_think(const SearchHost& host) { return apply_outcome(think(shell_request(), host)); }
 
 void run_prove_command() {
     std::printf("\nMax time to search (s): ");
@@ -52,5 +54,5 @@ void run_prove_command() {
     SearchRequest request = shell_request();
     request.proof_time_limit = leading_number(line) * 100;
     std::printf("\n");
-    apply_outcome(prove_position(request, shell_host));
+    apply_outcome(prove_position(request, diagnostics_host));
 }

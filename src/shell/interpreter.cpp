@@ -47,7 +47,7 @@ void enter_user_move(const char* typed) {
         return;
     }
     game_closed = 0;
-    print_game_diagram();
+    print_user_move_diagram();
 }
 
 void start_crazyhouse_rules() {
@@ -89,6 +89,7 @@ void start_game_as_black() {
 void command_new() {
     if (xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
     game_closed = 0;
+    depth_limit = 0;
     if (analyzing) {
         if (xboard_mode && variant != VARIANT_NORMAL) {
             select_variant_rules(VARIANT_NORMAL);
@@ -118,6 +119,7 @@ void command_new() {
 
 void command_reset() {
     game_closed = 0;
+    depth_limit = 0;
     start_crazyhouse_rules();
     tt_clear();
     load_text_book();
@@ -136,6 +138,17 @@ void command_xboard() {
     tt_clear();
 }
 
+// The name as the line gives it, blanks before it skipped.
+void report_unsupported_variant(const char* line) {
+    const char* name = text_from(line, 7);
+    while (*name == ' ') ++name;
+    if (xboard_mode)
+        std::printf("Error (unsupported variant): %s\n", name);
+    else
+        std::printf("Unknown variant: %s (the variants are normal, crazyhouse, bughouse, suicide, giveaway and losers)\n",
+                    name);
+}
+
 void command_variant(const char* line) {
     struct Name {
         const char* name;
@@ -145,11 +158,16 @@ void command_variant(const char* line) {
         {"normal", VARIANT_NORMAL},     {"crazyhouse", VARIANT_CRAZYHOUSE}, {"bughouse", VARIANT_BUGHOUSE},
         {"suicide", VARIANT_SUICIDE},   {"giveaway", VARIANT_SUICIDE},      {"losers", VARIANT_LOSERS},
     };
+    const Name* found = nullptr;
     for (const Name& n : names) {
         if (!std::strstr(line, n.name)) continue;
-        select_variant_rules(n.variant);
+        found = &n;
         break;
     }
+    if (found)
+        select_variant_rules(found->variant);
+    else
+        report_unsupported_variant(line);
     refresh_hash();
     tt_clear();
 }
@@ -210,6 +228,16 @@ void command_st(const char* line) {
     const long long seconds = std::strtoll(text, &end, 10);
     if (end == text) return;
     clock_settings.fixed_time = clamp_to_int32(100LL * static_cast<int64_t>(clamp_to_int32(seconds)));
+}
+
+// A depth limit beside the clock's; unreadable text or a depth below one ply
+// keeps the one in force.
+void command_sd(const char* line) {
+    const char* text = text_from(line, 2);
+    char* end = nullptr;
+    const long long depth = std::strtoll(text, &end, 10);
+    if (end == text || depth < 1) return;
+    depth_limit = clamp_to_int32(depth);
 }
 
 void command_rating(const char* line) {
@@ -370,6 +398,7 @@ void command_help() {
     std::printf("  b -> minutes per game (or minutes:seconds)\n");
     std::printf("  c -> increment in seconds\n");
     std::printf("st <x>:       think x seconds on every move\n");
+    std::printf("sd <x>:       search at most x plies deep, until new\n");
     std::printf("time <x>:     Vadur's clock is x centiseconds\n");
     std::printf("otim <x>:     the opponent's clock is x centiseconds\n");
     std::printf("post/nopost:  thinking output on/off\n");
@@ -395,6 +424,34 @@ void command_exit() {
     analyzing = 0;
     pondering = 0;
     time_for_move = 0;
+}
+
+// Protocol commands that ask for what the engine does not offer (or that
+// its features keep an interface from sending); they are left alone in
+// silence, as the protocol allows.
+bool is_ignored_protocol_command(const char* line) {
+    static const char* const words[] = {"computer", "draw", "hint", "bk", "pause", "resume"};
+    static const char* const with_argument[] = {"name ", "ics ", "nps ", "cores ", "egtpath ", "option "};
+    for (const char* w : words)
+        if (is_exact(line, w)) return true;
+    for (const char* w : with_argument)
+        if (has_prefix(line, w)) return true;
+    return false;
+}
+
+bool is_blank(const char* line) {
+    while (*line == ' ' || *line == '\t') ++line;
+    return *line == '\0';
+}
+
+// A blank line is nothing typed: the rest of a "?" that stopped a search, or
+// Enter pressed at the prompt.
+void report_unknown_command(const char* typed, const char* line) {
+    if (is_blank(line)) return;
+    if (xboard_mode)
+        std::printf("Error (unknown command): %s\n", typed);
+    else
+        std::printf("Illegal move: %s\n", line);
 }
 
 // The commands from "quit" to "edit" in their fixed order; true when one
@@ -433,10 +490,10 @@ bool handle_early_command(const char* line) {
     else if (has_prefix(line, "rating")) command_rating(line);
     else if (has_prefix(line, "holding")) command_holding(line);
     else if (has_prefix(line, "variant")) command_variant(line);
-    else if (has_prefix(line, "analyze")) {
-        analyzing = 1;
-        run_background_think();
-    } else if (has_prefix(line, "undo")) command_undo();
+    // The main loop starts the analysis at once and again after every
+    // later line; started here too, one that ends by itself would run twice.
+    else if (has_prefix(line, "analyze")) analyzing = 1;
+    else if (has_prefix(line, "undo")) command_undo();
     else if (has_prefix(line, "remove")) command_remove();
     else if (has_prefix(line, "edit")) {
         edit_mode = 1;
@@ -451,6 +508,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "ptell")) handle_ptell(line);
     else if (has_prefix(line, "test")) run_epd_test();
     else if (has_prefix(line, "st")) command_st(line);
+    else if (has_prefix(line, "sd")) command_sd(line);
     else if (has_prefix(line, "book")) run_book_command();
     else if (has_prefix(line, "speed")) speed_test();
     else if (has_prefix(line, "result")) command_result(line);
@@ -467,6 +525,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "warranty")) print_warranty();
     else if (has_prefix(line, "distribution")) print_distribution();
     else if (is_exact(line, "help")) command_help();
+    else if (is_ignored_protocol_command(line)) {}
     else return false;
     return true;
 }
@@ -486,5 +545,5 @@ void handle_line(const char* typed) {
     if (handle_early_command(line)) return;
     if (handle_edit_line(line)) return;
     if (handle_late_command(line)) return;
-    if (!xboard_mode) std::printf("Illegal move: %s\n", line);
+    report_unknown_command(typed, line);
 }

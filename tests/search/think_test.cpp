@@ -393,6 +393,46 @@ TEST_P(InputWaiting, DecidesWhetherAMoveComes) {
 INSTANTIATE_TEST_SUITE_P(Modes, InputWaiting, ::testing::ValuesIn(waiting_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A depth limit ends the deepening at its depth, well inside the clock, in
+// the engine's own think and in an analysis (which would otherwise run
+// until input arrives), in normal chess and in the variants.
+struct DepthCase {
+    const char* name;
+    Variant variant;
+    const char* fen;
+    int32_t analyzing;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* OPEN_GAME = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+
+const DepthCase depth_cases[] = {
+    {"normal_move", VARIANT_NORMAL, OPEN_GAME, 0},
+    {"crazyhouse_move", VARIANT_CRAZYHOUSE, OPEN_GAME, 0},
+    {"normal_analysis", VARIANT_NORMAL, OPEN_GAME, 1},
+    // No capture, so no compulsory one: a choice to search.
+    {"suicide_analysis", VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 1},
+};
+
+class DepthLimit : public ThinkTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(DepthLimit, EndsTheDeepeningAtItsDepth) {
+    const DepthCase& c = GetParam();
+    setup_board(c.variant, c.fen);
+    clock.fixed_time = 360000;
+    testing::internal::CaptureStdout();
+    const SearchOutcome o =
+        think(timed(SearchRequest{.pondering = c.analyzing, .analyzing = c.analyzing, .depth_limit = 3}), fake_host);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(same_move(o.move, zero_move));
+    EXPECT_EQ(main_searcher.last_depth, 3);
+    EXPECT_EQ(main_searcher.iteration_depth, 4);  // the loop ended by the limit, not by a stop
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, DepthLimit, ::testing::ValuesIn(depth_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 void* refusing_calloc(size_t, size_t) { return nullptr; }
 
 constexpr const char* SUICIDE_START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";

@@ -38,6 +38,7 @@ protected:
         partner_name[0] = '\0';
         own_rating = opp_rating = 2000;
         show_diagram = 0;
+        depth_limit = 0;
     }
     void TearDown() override {
         tt_release();
@@ -117,6 +118,34 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     EXPECT_EQ(opp_rating, 2000);
 }
 
+// "sd" limits the depth beside the clock: "st" and "level" leave it, a new
+// game removes it (also one started during analysis), and the shell's
+// request carries it to the search.
+TEST_F(InterpreterTest, DepthLimitHoldsBesideTheClockUntilANewGame) {
+    const struct {
+        const char* line;
+        int32_t depth;
+    } cases[] = {
+        {"sd 7", 7}, {"sd", 3}, {"sd x", 3}, {"sd 0", 3}, {"sd 99999999999", INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        depth_limit = 3;
+        send({c.line});
+        EXPECT_EQ(depth_limit, c.depth) << c.line;
+    }
+    send({"sd 4", "st 10", "level 40 5 0", "st 2"});
+    EXPECT_EQ(depth_limit, 4);
+    EXPECT_EQ(shell_request().depth_limit, 4);
+    for (const char* start : {"new", "reset"}) {
+        send({"sd 4", start});
+        EXPECT_EQ(depth_limit, 0) << start;
+    }
+    analyzing = 1;
+    send({"sd 4", "new"});
+    EXPECT_EQ(depth_limit, 0);
+    analyzing = 0;
+}
+
 // Seconds typed at a prompt are taken as centiseconds by their readers:
 // the value is pinned so that the product stays in 32 bits.
 TEST(LeadingNumber, PinnedBelowTenMillion) {
@@ -159,29 +188,62 @@ TEST_F(InterpreterTest, ExactAndPrefixMatchingWithCaseFolding) {
     send({"hard"});
     EXPECT_EQ(ponder_enabled, 1);
     xboard_mode = 1;
-    EXPECT_EQ(send({"frobnicate", "", "?", ".", "accepted ping"}), "");
     send({"post", "post"});
     EXPECT_EQ(post_mode, 1);  // in xboard mode "post" always switches it on
 }
 
+// What a line no command takes is told, in each mode; blank lines and the
+// protocol commands the engine leaves alone are passed over in silence.
+TEST_F(InterpreterTest, UnknownCommandsAreToldInTheFormOfTheMode) {
+    struct Case {
+        int32_t xboard;
+        const char* line;
+        const char* output;
+    };
+    const Case cases[] = {
+        {1, "FROBNICATE now", "Error (unknown command): FROBNICATE now\n"},
+        {1, "nps 5000", ""},
+        {1, "computer", ""},
+        {1, "computerx", "Error (unknown command): computerx\n"},
+        {1, "name Fred", ""},
+        {1, "ics freechess.org", ""},
+        {1, "", ""},
+        {0, "", ""},
+        {0, "  ", ""},
+        {1, "?", ""},
+        {1, ".", ""},
+        {1, "accepted ping", ""},
+    };
+    for (const Case& c : cases) {
+        xboard_mode = c.xboard;
+        EXPECT_EQ(send({c.line}), c.output) << c.xboard << " [" << c.line << "]";
+    }
+}
+
 TEST_F(InterpreterTest, VariantSelection) {
     struct Case {
+        int32_t xboard;
         const char* line;
         Variant want;
         const int32_t* values;
+        const char* output;
     };
+    // An unknown variant changes nothing and is told.
     const Case cases[] = {
-        {"variant normal", VARIANT_NORMAL, piece_value_normal},
-        {"variant wildcastle", VARIANT_NORMAL, piece_value_normal},  // unknown: unchanged
-        {"VARIANT Crazyhouse", VARIANT_CRAZYHOUSE, piece_value_crazyhouse},
-        {"variant suicide", VARIANT_SUICIDE, piece_value_suicide},
-        {"variant bughouse", VARIANT_BUGHOUSE, piece_value_crazyhouse},
-        {"variant giveaway", VARIANT_SUICIDE, piece_value_suicide},
-        {"variant losers", VARIANT_LOSERS, piece_value_suicide},
+        {0, "variant normal", VARIANT_NORMAL, piece_value_normal, ""},
+        {0, "variant wildcastle", VARIANT_NORMAL, piece_value_normal,
+         "Unknown variant: wildcastle (the variants are normal, crazyhouse, bughouse, suicide, giveaway and losers)\n"},
+        {0, "VARIANT Crazyhouse", VARIANT_CRAZYHOUSE, piece_value_crazyhouse, ""},
+        {1, "variant chess960", VARIANT_CRAZYHOUSE, piece_value_crazyhouse, "Error (unsupported variant): chess960\n"},
+        {0, "variant suicide", VARIANT_SUICIDE, piece_value_suicide, ""},
+        {0, "variant bughouse", VARIANT_BUGHOUSE, piece_value_crazyhouse, ""},
+        {0, "variant giveaway", VARIANT_SUICIDE, piece_value_suicide, ""},
+        {1, "variant losers", VARIANT_LOSERS, piece_value_suicide, ""},
     };
     for (const Case& c : cases) {
+        xboard_mode = c.xboard;
         tt.always_replace[0].key = 99;
-        EXPECT_EQ(send({c.line}), "") << c.line;
+        EXPECT_EQ(send({c.line}), c.output) << c.line;
         EXPECT_EQ(variant, c.want) << c.line;
         EXPECT_EQ(std::memcmp(piece_value, c.values, sizeof piece_value), 0) << c.line;
         EXPECT_EQ(tt.always_replace[0].key, 0u) << c.line;  // tables cleared either way
