@@ -81,16 +81,16 @@ int64_t think_nodes(const SignatureSet& set) {
     // Every position from empty tables, whichever ran before.
     tt_clear();
     ecache_clear();
-    proof_node_limit = PROOF_NODES;
-    pn_fill_rate = PN_BUILT_IN_FILL_RATE;
-    pn_nodes = 0;
+    pn_sizing.node_limit = PROOF_NODES;
+    pn_sizing.fill_rate = PN_BUILT_IN_FILL_RATE;
+    pn.nodes = 0;
     stepped_now = {1000, 0};
     ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
     clock.fixed_time = set.depth > 0 ? UNLIMITED_CS : PROOF_THINK_CS;
     think(SearchRequest{.depth_limit = set.depth, .use_books = 0, .clock = clock}, signature_host);
     pos.ply = 0;
     // The alpha-beta search's nodes and the proof trees' generated moves.
-    return main_searcher.nodes + pn_nodes;
+    return main_searcher.nodes + pn.nodes;
 }
 
 }  // namespace

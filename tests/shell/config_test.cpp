@@ -26,7 +26,7 @@ struct Singles {
 };
 
 Singles singles() {
-    return {tt.size, ecache.size, proof_node_limit, eval_params.scale, eval_params.zh_hand_scaling, drop_reduction_enabled,
+    return {tt.size, ecache.size, pn_sizing.node_limit, eval_params.scale, eval_params.zh_hand_scaling, drop_reduction_enabled,
             drop_pruning_enabled, book_learning_enabled, futility_enabled, eval_params.config_read};
 }
 

@@ -45,7 +45,7 @@ protected:
         xboard_mode = post_mode = 0;
         game_result = RESULT_NONE;
         root_black = 0;
-        proof_node_limit = 200000;
+        pn_sizing.node_limit = 200000;
     }
     void TearDown() override {
         game_result = RESULT_NONE;

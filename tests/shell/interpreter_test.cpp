@@ -438,13 +438,13 @@ TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
         EXPECT_EQ(send({c.line}), "");
         EXPECT_EQ(memory_budget_mb, c.megabytes);
     }
-    const int32_t saved_limit = proof_node_limit;
-    proof_node_limit = 20000;
+    const int32_t saved_limit = pn_sizing.node_limit;
+    pn_sizing.node_limit = 20000;
     send({"memory 64"});
     search_request = shell_request();  // the budget reaches the search in the request
     const int64_t tables = int64_t{tt.size} * 60 + int64_t{ecache.size} * 8;
     EXPECT_EQ(pn_pool_nodes_for_time(1000000), (64 * 1048576 - tables) / 44);
-    proof_node_limit = saved_limit;
+    pn_sizing.node_limit = saved_limit;
     memory_budget_mb = DEFAULT_MEMORY_MB;
     search_request = SearchRequest{};
 }
