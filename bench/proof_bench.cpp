@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/request.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/request.h"
 #include "search/think.h"
 #include "search/timeman.h"

@@ -65,27 +65,6 @@ extern int32_t forced_win_announced;
 // proof search; the think routine clears it when it runs none.
 extern Move pn_move;
 
-constexpr int64_t PN_BUILT_IN_FILL_RATE = 200000;
-
-// How large a pool the proof search takes, and how.
-struct ProofPoolSizing {
-    // Nodes the proof tree may hold. Written by the configuration reader.
-    int32_t node_limit;
-    // Pool bytes the proof search fills per centisecond on this machine: a
-    // built-in estimate at first, then what the searches measure.
-    int64_t fill_rate;
-    // Pool nodes the next proof_search allocates, used once; 0 takes the
-    // configured limit, so that searches with a fixed pool (benchmarks,
-    // tests) stay the same whatever the clock or the machine.
-    int64_t pool_request;
-    // The pool's allocator (calloc) and the one that grows it (realloc);
-    // tests put in ones that fail.
-    void* (*allocate)(size_t count, size_t size);
-    void* (*reallocate)(void* pool, size_t size);
-};
-
-extern ProofPoolSizing pn_sizing;
-
 // The running (or last) proof search's tree, written by it.
 struct ProofTree {
     // Node memory: the root in front, then the charged bytes. Allocated and
@@ -110,6 +89,9 @@ extern ProofTree pn;
 inline PNNode* pn_node(PNRef r) { return reinterpret_cast<PNNode*>(pn.pool + r); }
 inline PNNode* pn_child(const PNNode* n, int32_t i) { return pn_node(pn.pool[n->children + i]); }
 
+// Centiseconds since the running proof search started.
+int32_t proof_elapsed_cs();
+
 // Terminal test of the node on the current position: sets value and evaluated.
 // Below the root (ply 1) it takes the node's parent to be no end of the game:
 // after a move that takes nothing, it does not look for a side without pieces.
@@ -118,18 +100,6 @@ void pn_evaluate(PNNode* n);
 void pn_set_numbers(PNNode* n);
 // Creates the children of a leaf in the pool, on the leaf's position.
 void pn_expand(PNNode* leaf);
-
-// The node capacity the proof search uses: the configured node limit,
-// raised (with a message) when the margin would leave it no room.
-int32_t pn_node_capacity();
-
-// Pool nodes for a search of time_cs at fill_rate bytes a centisecond, with
-// room to spare; at most budget_bytes of nodes, never fewer than
-// floor_nodes.
-int64_t pn_pool_nodes(int32_t time_cs, int64_t fill_rate, int64_t budget_bytes, int64_t floor_nodes);
-// The same with this run's figures: the measured fill rate, the memory
-// budget less the hash tables, and the configured node limit as the floor.
-int64_t pn_pool_nodes_for_time(int32_t time_cs);
 
 // Searches the current position, leaves it unchanged, sets pn_move and
 // possibly the outcome's game_result and root colour, and prints its findings.

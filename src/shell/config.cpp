@@ -7,6 +7,7 @@
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/tt.h"
 #include "shell/game.h"
 

@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "board/values.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "board/position_check.h"
 #include "support/board_setup.h"
 #include "support/fake_host.h"

@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"

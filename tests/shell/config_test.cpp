@@ -6,6 +6,7 @@
 #include "eval/params.h"
 #include "search/tt.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "shell/config.h"
 #include "support/temp_dir.h"
 

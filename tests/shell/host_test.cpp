@@ -9,6 +9,7 @@
 #include <string>
 
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "shell/game.h"
 #include "shell/host.h"
 #include "support/board_setup.h"

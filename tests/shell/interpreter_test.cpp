@@ -11,6 +11,7 @@
 #include "board/values.h"
 #include "eval/evaluate.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/timeman.h"
 #include "search/tt.h"
 #include "shell/config.h"
