@@ -36,7 +36,7 @@ int32_t decide(int c) {
         return 0;
     }
     if (c != EOF) pushed_input = c;  // the end of input cannot be given back
-    if (pondering) return 1;
+    if (modes.pondering) return 1;
     // There the engine finishes its own move before reading, so that partner
     // talk does not cut its thinking short.
     if (rules().reads_input_after_move) return 0;
@@ -59,13 +59,13 @@ int32_t input_pending() {
     // A pipe or file that has ended reads as ready at every poll. Under an
     // interface that means it has gone; at the terminal a script that has
     // run out must not cut the think short.
-    if (c == EOF && !xboard_mode) return 0;
+    if (c == EOF && !modes.xboard_mode) return 0;
     return decide(c);
 }
 
 int32_t interface_input_pending() {
     // The lines after them in a script wait their turn, and are not dropped.
-    if (!xboard_mode) return 0;
+    if (!modes.xboard_mode) return 0;
     return input_pending();
 }
 

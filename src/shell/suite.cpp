@@ -23,7 +23,7 @@ int32_t solve_test_position(const char* line, int32_t centiseconds) {
         char dropped[INPUT_LINE_MAX + 1];
         read_input_line(dropped);
     }
-    clock_settings.fixed_time = centiseconds;
+    limits.clock.fixed_time = centiseconds;
     think_start_clock = processor_ms();
     const Move m = shell_think(diagnostics_host);
     think_end_clock = processor_ms();

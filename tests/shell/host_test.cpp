@@ -43,7 +43,7 @@ private:
 class ProveCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        xboard_mode = post_mode = 0;
+        modes.xboard_mode = modes.post_mode = 0;
         game_result = RESULT_NONE;
         root_black = 0;
         pn_sizing.node_limit = 200000;

@@ -79,8 +79,8 @@ std::string run_in_child(const PollCase& c) {
         std::setvbuf(stdin, nullptr, _IONBF, 0);
         std::setvbuf(stdout, nullptr, _IONBF, 0);
         variant = c.variant;
-        xboard_mode = c.xboard;
-        pondering = c.pondering;
+        modes.xboard_mode = c.xboard;
+        modes.pondering = c.pondering;
         main_searcher.nodes = 777;
         main_searcher.iteration_depth = 5;
         search_start = read_wall_clock();
