@@ -116,6 +116,69 @@ Move losers_only_move() {
     return only;
 }
 
+// A move that needs no search: the only legal one or, where a capture is
+// compulsory while one is legal, the only move the rule allows; zero_move
+// otherwise.
+Move forced_move(const Move* root_moves, int32_t root_count, int32_t saved_ep) {
+    if (root_count == 1 && move_is_legal(root_moves, 0)) return root_moves[0];
+    if (!rules().captures_compulsory || !rules().king_royal) return zero_move;
+    const Move only = losers_only_move();
+    pos.ep_square = saved_ep;
+    return only;
+}
+
+// The books' move, when they may be asked and have one: played at once, or
+// held while a bughouse game with increment thinks anyway, since the search
+// may find that the engine must sit.
+struct BookStep {
+    Move play;
+    Move held;
+};
+
+BookStep book_step(int32_t saved_ep) {
+    if (!search_request.use_books || search_request.book_ply >= BOOK_PLY_LIMIT || search_request.analyzing ||
+        search_request.pondering)
+        return {zero_move, zero_move};
+    Move book = probe_text_book();
+    pos.ep_square = saved_ep;
+    if (book.target == 0) {
+        book = probe_binary_book();
+        pos.ep_square = saved_ep;
+    }
+    if (book.target == 0) return {zero_move, zero_move};
+    if (rules().partner_board && increment_cs(search_request.clock) != 0) return {zero_move, book};
+    print_book_move(book);
+    bank_time(increment_cs(search_request.clock));
+    return {book, zero_move};
+}
+
+// The alpha-beta search's choice on the think's budget full, less the share
+// the losers check keeps back when the proof search handed over.
+DeepeningResult alpha_beta_choice(Searcher& s, WallClock think_start, int32_t full, bool handed_over,
+                                  const Move* root_moves, int32_t root_count, int32_t saved_ep) {
+    clear_search_tables(s);
+    const int32_t budget =
+        handed_over ? static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100) : full;
+    DeepeningResult r = iterative_deepening(s, think_start, budget, root_moves, root_count, saved_ep);
+    pos.ep_square = saved_ep;
+    if (handed_over && !r.background_interrupted && !r.no_legal_move)
+        r = verified_losers_choice(s, r, think_start, full, root_moves, root_count, saved_ep);
+    return r;
+}
+
+// After an alpha-beta choice: the mate announcement and the summary for the
+// server, and the position learned.
+void after_alpha_beta(const Searcher& s, int32_t score, int32_t summary_cs, float cpu_seconds) {
+    if (search_request.post_mode && search_request.xboard_mode && !search_request.pondering &&
+        search_outcome.game_result == RESULT_NONE) {
+        if (score > MATE_REPORTED) announce_mate(score);
+        if (cpu_seconds > 0 && !rules().partner_board) whisper_summary(s, score, summary_cs, cpu_seconds);
+    }
+    if (search_outcome.game_result == RESULT_NONE && s.last_depth >= 3 && !search_request.pondering &&
+        !rules().partner_board && search_request.use_books)
+        learn_store(score, s.root_best_index, s.last_depth);
+}
+
 // The think proper, on the installed request and host.
 Move run_think(Searcher& s) {
     reset_think_counters(s);
@@ -128,34 +191,10 @@ Move run_think(Searcher& s) {
 
     Move root_moves[MOVE_LIST_SIZE];
     const int32_t root_count = generate_moves(root_moves, GEN_ALL).count;
-    if (root_count == 1 && move_is_legal(root_moves, 0)) return root_moves[0];
-    if (rules().captures_compulsory && rules().king_royal) {
-        const Move only = losers_only_move();
-        pos.ep_square = saved_ep;
-        if (only.target != 0) return only;
-    }
-
-    Move held_book_move = zero_move;
-    if (search_request.use_books && search_request.book_ply < BOOK_PLY_LIMIT && !search_request.analyzing &&
-        !search_request.pondering) {
-        Move book = probe_text_book();
-        pos.ep_square = saved_ep;
-        if (book.target == 0) {
-            book = probe_binary_book();
-            pos.ep_square = saved_ep;
-        }
-        if (book.target != 0) {
-            // A bughouse game with increment thinks anyway: the search may
-            // find that the engine must sit.
-            if (rules().partner_board && increment_cs(search_request.clock) != 0) {
-                held_book_move = book;
-            } else {
-                print_book_move(book);
-                bank_time(increment_cs(search_request.clock));
-                return book;
-            }
-        }
-    }
+    const Move forced = forced_move(root_moves, root_count, saved_ep);
+    if (forced.target != 0) return forced;
+    const BookStep book = book_step(saved_ep);
+    if (book.play.target != 0) return book.play;
 
     classify_game_phase();
     print_phase();
@@ -189,14 +228,9 @@ Move run_think(Searcher& s) {
     if (proof_chooses_moves() && !search_request.analyzing && !proof_gave_none && !handed_over) {
         best = pn_move;
     } else {
-        clear_search_tables(s);
         cpu_start = search_host.processor_ms();
-        const int32_t budget =
-            handed_over ? static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100) : full;
-        DeepeningResult r = iterative_deepening(s, think_start, budget, root_moves, root_count, saved_ep);
-        pos.ep_square = saved_ep;
-        if (handed_over && !r.background_interrupted && !r.no_legal_move)
-            r = verified_losers_choice(s, r, think_start, full, root_moves, root_count, saved_ep);
+        const DeepeningResult r =
+            alpha_beta_choice(s, think_start, full, handed_over, root_moves, root_count, saved_ep);
         if (r.background_interrupted || r.no_legal_move) return zero_move;
         best = r.best;
         score = r.score;
@@ -213,26 +247,17 @@ Move run_think(Searcher& s) {
     }
 
     if (!search_request.pondering) record_proved_result(score);
-
-    if (search_request.post_mode && search_request.xboard_mode && !search_request.pondering &&
-        search_outcome.game_result == RESULT_NONE && !has_pn_move) {
-        if (score > MATE_REPORTED) announce_mate(score);
-        if (cpu_seconds > 0 && !rules().partner_board) whisper_summary(s, score, summary_cs, cpu_seconds);
-    }
-
-    if (search_outcome.game_result == RESULT_NONE && s.last_depth >= 3 && !has_pn_move && !search_request.pondering &&
-        !rules().partner_board && search_request.use_books)
-        learn_store(score, s.root_best_index, s.last_depth);
+    if (!has_pn_move) after_alpha_beta(s, score, summary_cs, cpu_seconds);
 
     if (rules().partner_board) {
         // A background search looks at the position from whoever is to
         // move, and a sit is already decided: only the engine's own think
         // decides to sit.
         if (!search_request.pondering && sits_instead_of_moving(score)) return best;
-        if (held_book_move.target != 0) {
-            print_book_move(held_book_move);
+        if (book.held.target != 0) {
+            print_book_move(book.held);
             bank_time(increment_cs(search_request.clock));
-            return held_book_move;
+            return book.held;
         }
     }
     return best;
