@@ -5,10 +5,9 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/params.h"
-#include "search/ordering.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/request.h"
-#include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
@@ -54,30 +53,6 @@ constexpr int32_t PROOF_NODES = 200000;
 // Wide enough that no clock ever stops a signature run.
 constexpr int32_t UNLIMITED_CS = 1000000;
 
-// Iterations 1 to depth with full windows, as a think with unlimited time
-// and no input would run them; the tables start empty for each position.
-int64_t search_to_depth(int32_t depth) {
-    Searcher& s = main_searcher;
-    tt_clear();
-    clear_search_tables(s);
-    classify_game_phase();
-    s.nodes = s.qnodes = 0;
-    search_start = read_wall_clock();
-    time_for_move = UNLIMITED_CS;
-    for (s.iteration_depth = 1; s.iteration_depth <= depth; ++s.iteration_depth) {
-        search_root(s, -MATE_SCORE, MATE_SCORE, s.iteration_depth);
-        clear_killer_counts(s);
-    }
-    pos.ply = 0;
-    return s.nodes;
-}
-
-int64_t prove() {
-    proof_node_limit = PROOF_NODES;
-    proof_search(UNLIMITED_CS);
-    return pn_nodes;
-}
-
 // Each reading of the signature's clock is a millisecond later than the one
 // before: a think's time is a count of what it did, the same in every build
 // and on every machine.
@@ -104,17 +79,19 @@ constexpr int32_t PROOF_THINK_CS = 100;
 // check or hand-over and verification all take part; no book or learned
 // position does.
 int64_t think_nodes(const SignatureSet& set) {
+    // Every position from empty tables, whichever ran before.
     tt_clear();
-    proof_node_limit = PROOF_NODES;
-    pn_fill_rate = PN_BUILT_IN_FILL_RATE;
-    pn_nodes = 0;
+    ecache_clear();
+    pn_sizing.node_limit = PROOF_NODES;
+    pn_sizing.fill_rate = PN_BUILT_IN_FILL_RATE;
+    pn.nodes = 0;
     stepped_now = {1000, 0};
     ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
     clock.fixed_time = set.depth > 0 ? UNLIMITED_CS : PROOF_THINK_CS;
     think(SearchRequest{.depth_limit = set.depth, .use_books = 0, .clock = clock}, signature_host);
     pos.ply = 0;
-    // Counted as today's counts are, for whichever search ran.
-    return main_searcher.nodes + pn_nodes;
+    // The alpha-beta search's nodes and the proof trees' generated moves.
+    return main_searcher.nodes + pn.nodes;
 }
 
 }  // namespace
@@ -122,14 +99,10 @@ int64_t think_nodes(const SignatureSet& set) {
 // The depths are the benchmark's: deep enough that pruning, extensions and
 // ordering all take part.
 const SignatureSet signature_sets[] = {
-    {"search-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, 0},
-    {"search-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7, 0},
-    {"proof-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, 0},
-    {"proof-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, 0},
-    {"think-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, 1},
-    {"think-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7, 1},
-    {"think-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, 1},
-    {"think-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, 1},
+    {"think-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8},
+    {"think-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7},
+    {"think-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0},
+    {"think-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0},
 };
 const size_t signature_set_count = sizeof signature_sets / sizeof signature_sets[0];
 
@@ -151,8 +124,7 @@ void signature_release() {
 
 int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {
     set_up_position(set.variant, p.fen, p.holding);
-    if (set.thinks) return think_nodes(set);
-    return set.depth > 0 ? search_to_depth(set.depth) : prove();
+    return think_nodes(set);
 }
 
 int64_t signature_nodes(const SignatureSet& set) {

@@ -19,10 +19,9 @@ struct SignatureSet {
     Variant variant;
     const SignaturePosition* positions;
     size_t count;
-    int32_t depth;  // iterations of the root search; 0 for a proof search
-    // 1: a whole think, as the game runs it, with depth as its limit or, for
-    // 0, a fixed time on a clock that steps with its readings.
-    int32_t thinks;
+    // The think's depth limit; 0 for a fixed time on a clock that steps
+    // with its readings.
+    int32_t depth;
 };
 
 extern const SignatureSet signature_sets[];

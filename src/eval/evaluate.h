@@ -49,6 +49,8 @@ extern EvalCache ecache;
 // false when memory is short (nothing is allocated then).
 bool ecache_allocate(int32_t entries);
 void ecache_release();
+// Empties every slot.
+void ecache_clear();
 
 // Counts a probe of the current position's slot; when the slot holds its key,
 // counts a hit, puts the stored White-view score in *white_score and returns 1.

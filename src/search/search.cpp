@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "eval/losers.h"
 #include "search/ordering.h"
+#include "search/report.h"
 #include "search/searcher.h"
 #include "search/request.h"
 #include "search/think.h"
@@ -447,4 +448,134 @@ int32_t count_attackers(int32_t square, int32_t side) {
     for (int32_t d : knight_jumps)
         if (b[square + d] == knight) ++n;
     return n;
+}
+
+bool root_excluded_move(const Searcher& s, const Move& m) {
+    for (int32_t i = 0; i < s.root_excluded_count; ++i)
+        if (same_move(s.root_excluded[i], m)) return true;
+    return false;
+}
+
+namespace {
+
+// The root row of the principal-variation table: the move and the line its
+// search left one ply down.
+void set_root_line(Searcher& s, const Move& m) {
+    s.pv_table[1][1] = m;
+    const int32_t end = s.pv_length[2];
+    for (int32_t j = 2; j < end; ++j) s.pv_table[1][j] = s.pv_table[2][j];
+    s.pv_length[1] = end > 2 ? end : 2;
+}
+
+}  // namespace
+
+Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
+    Move best = zero_move;
+    pos.ply = 1;
+    s.follow_pv = 1;
+    s.stopped = 0;
+    s.root_fail = 0;
+    s.root_score = -MATE_SCORE;
+    bool first = true, no_moves = true;
+
+    if (is_repetition()) {
+        search_outcome.game_result = RESULT_REPETITION;
+        s.root_score = 0;
+        s.pv_length[1] = 0;
+        return zero_move;
+    }
+    s.pv_length[1] = 1;
+    const bool in_check = search_in_check();
+    if (in_check) {
+        ++s.stats.check_extensions;
+        ++depth;
+    }
+
+    Move moves[MOVE_LIST_SIZE];
+    int32_t scores[MOVE_LIST_SIZE];
+    const int32_t count = generate_allowed_moves(moves);
+    order_moves(s, moves, scores, count, -1);
+    const bool show_first = search_request.post_mode || !search_request.xboard_mode;
+
+    for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
+        const Move& m = moves[i];
+        make_move(moves, i);
+        record_move(s, m);
+        if (!last_move_legal(moves, i) || root_excluded_move(s, m)) {
+            unmake_move(moves, i);
+            continue;
+        }
+        ++s.nodes;
+        int32_t score;
+        if (!first && s.iteration_depth >= 2) {
+            score = -search(s, -alpha - 1, -alpha, depth - 1, 0);
+            if (score > s.root_score && !s.stopped) {
+                s.root_score = score;
+                s.root_best_index = i;
+                best = m;
+            }
+            if (score > alpha && !s.stopped) {
+                if (score >= beta) {
+                    print_root_note(s, score, moves, i, "!!");
+                } else {
+                    set_root_line(s, m);
+                    print_root_note(s, score, moves, i, "!");
+                    score = -search(s, -beta, -score, depth - 1, 0);
+                    if (score >= beta && !s.stopped) print_root_note(s, score, moves, i, "!!");
+                }
+            }
+        } else {
+            score = -search(s, -beta, -alpha, depth - 1, 0);
+            if (!s.stopped && show_first && s.iteration_depth >= 2) {
+                if (score >= beta) {
+                    set_root_line(s, m);
+                    print_root_note(s, score, moves, i, "!!");
+                } else if (score > alpha) {
+                    set_root_line(s, m);
+                    post_thinking(s, score);
+                } else {
+                    print_root_note(s, score, moves, i, "??");
+                }
+            }
+        }
+        if (score > s.root_score && !s.stopped) {
+            s.root_score = score;
+            s.root_best_index = i;
+            best = m;
+        }
+        if (s.stopped && no_moves) s.root_fail = 1;
+        no_moves = false;
+
+        unmake_move(moves, i);
+        if (s.stopped) return best;
+
+        if (score > alpha) {
+            add_killer(s, m, 1);
+            add_history(s, m, depth);
+            best = m;
+            s.root_best_index = i;
+            set_root_line(s, m);
+            alpha = s.root_score = score;
+            if (score >= beta) return best;
+            if (search_request.post_mode && s.iteration_depth >= 2) post_thinking(s, score);
+        }
+        first = false;
+    }
+
+    if (no_moves) {
+        if (!search_request.pondering) {
+            if (rules().no_move_wins)
+                search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+            else if (in_check)
+                search_outcome.game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+            else
+                search_outcome.game_result = RESULT_STALEMATE;
+        }
+    } else if (!search_request.pondering && fifty_moves_passed()) {
+        search_outcome.game_result = RESULT_FIFTY;
+        s.root_score = 0;
+        s.pv_length[1] = 0;
+        return zero_move;
+    }
+    return best;
 }

@@ -37,3 +37,11 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
 int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth);
 // Pieces of a side (1 White, 0 Black) attacking a square; 0 on the frame.
 int32_t count_attackers(int32_t square, int32_t side);
+
+// The best root move of one search in the window; its score in the
+// searcher's root_score. Sets the outcome's result when the root position
+// ends the game.
+Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth);
+
+// Whether the root search has been told to leave the move out.
+bool root_excluded_move(const Searcher& s, const Move& m);

@@ -7,6 +7,7 @@
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/tt.h"
 #include "shell/game.h"
 
@@ -72,7 +73,7 @@ void read_row(std::FILE* file, int32_t* entries, int count) {
 
 void use_built_in_values() {
     ecache.size = DEFAULT_ECACHE_SIZE;
-    proof_node_limit = DEFAULT_PROOF_NODES;
+    pn_sizing.node_limit = DEFAULT_PROOF_NODES;
     tt.size = DEFAULT_TT_SIZE;
     eval_params.zh_hand_scaling = 1;
     eval_params.scale = 1.0f;
@@ -85,7 +86,7 @@ void use_built_in_values() {
 void read_values(std::FILE* file) {
     eval_params.config_read = 1;
     // With a file present the single values have no defaults.
-    tt.size = ecache.size = proof_node_limit = 0;
+    tt.size = ecache.size = pn_sizing.node_limit = 0;
     eval_params.scale = 0.0f;
     eval_params.zh_hand_scaling = drop_reduction_enabled = drop_pruning_enabled = 0;
     book_learning_enabled = futility_enabled = 0;
@@ -93,7 +94,7 @@ void read_values(std::FILE* file) {
 
     read_int_value(file, &tt.size);
     read_int_value(file, &ecache.size);
-    read_int_value(file, &proof_node_limit);
+    read_int_value(file, &pn_sizing.node_limit);
     read_float_value(file, &eval_params.scale);
     read_int_value(file, &eval_params.zh_hand_scaling);
     read_int_value(file, &drop_reduction_enabled);

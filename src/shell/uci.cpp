@@ -590,8 +590,8 @@ void run_uci() {
     // The prompt may stand on the line before.
     std::printf("\n");
     std::signal(SIGINT, SIG_IGN);
-    xboard_mode = 0;
-    show_diagram = 0;
+    modes.xboard_mode = 0;
+    modes.show_diagram = 0;
     select_uci_variant(VARIANT_NORMAL);
     handle_uci_line("uci");
     char line[UCI_LINE_MAX + 1];

@@ -11,7 +11,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -249,15 +251,18 @@ TEST(ThinkE2ETime, SuddenDeathClockIsKept) {
 }
 
 // ---------------------------------------------------------------------------
-// A line arriving during the engine's own search: "?" always moves at once;
-// any other line stops it in normal chess, but crazyhouse and bughouse
-// finish the move first. Either way the line is answered after the move.
+// A line arriving during the engine's own search, under an interface and at
+// the terminal alike: "?" always moves at once; any other line stops it in
+// normal chess, but crazyhouse and bughouse finish the move first. Either
+// way the line is answered after the move. A terminal whose piped input has
+// run out leaves the think its time.
 
 struct InputCase {
     const char* name;
+    bool xboard;
     const char* variant;
-    int seconds;  // "st"
-    const char* line;
+    int seconds;       // "st"
+    const char* line;  // nullptr: the input is closed instead
     long min_ms, max_ms;  // from "go" to the move
 };
 
@@ -266,38 +271,109 @@ void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 constexpr long SEND_AFTER_MS = 500;
 
 const InputCase INPUTS[] = {
-    {"move_now_normal", "normal", 30, "?", SEND_AFTER_MS, 5000},
-    {"move_now_crazyhouse", "crazyhouse", 30, "?", SEND_AFTER_MS, 5000},
-    {"ping_stops_normal", "normal", 30, "ping 5", SEND_AFTER_MS, 5000},
+    {"move_now_normal", true, "normal", 30, "?", SEND_AFTER_MS, 5000},
+    {"move_now_crazyhouse", true, "crazyhouse", 30, "?", SEND_AFTER_MS, 5000},
+    {"ping_stops_normal", true, "normal", 30, "ping 5", SEND_AFTER_MS, 5000},
     // Kept to the end: at least the two thirds after which no iteration starts.
-    {"ping_waits_crazyhouse", "crazyhouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
-    {"ping_waits_bughouse", "bughouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"ping_waits_crazyhouse", true, "crazyhouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"ping_waits_bughouse", true, "bughouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"console_move_now_bughouse", false, "bughouse", 30, "?", SEND_AFTER_MS, 5000},
+    {"console_ping_stops_normal", false, "normal", 30, "ping 5", SEND_AFTER_MS, 5000},
+    {"console_ping_waits_bughouse", false, "bughouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"console_input_ended", false, "normal", 3, nullptr, 1500, 3000 + SLACK_MS},
 };
+
+bool is_last_statistics_line(const std::string& l) { return starts_with(l, "Hash : "); }
 
 class ThinkE2EInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(ThinkE2EInput, LineDuringTheSearch) {
     const InputCase& c = GetParam();
     Live e;
-    launch(&e, {"xboard", std::string("variant ") + c.variant, "st " + std::to_string(c.seconds), "ping 1"});
-    ASSERT_GE(wait_for_line(&e, "pong 1", PATIENCE_MS), 0) << e.transcript;
+    // At the terminal "d" keeps the diagrams out.
+    launch(&e, {c.xboard ? "xboard" : "d", std::string("variant ") + c.variant, "st " + std::to_string(c.seconds),
+                "ping 1"});
+    const auto pong = [](const char* n) {
+        return [n](const std::string& l) { return without_prompts(l) == std::string("pong ") + n; };
+    };
+    ASSERT_GE(wait_for(&e, pong("1"), PATIENCE_MS), 0) << e.transcript;
     const long sent = now_ms();
     say(&e, "go");
     usleep(SEND_AFTER_MS * 1000);
-    say(&e, c.line);
-    const int move = wait_for_move(&e, PATIENCE_MS);
+    if (c.line) {
+        say(&e, c.line);
+    } else {
+        close(e.proc.to_engine);
+        e.transcript += "(input closed)\n";
+    }
+    // The statistics come right before the move in both modes.
+    const int move = wait_for(&e, is_last_statistics_line, PATIENCE_MS);
     const long took = now_ms() - sent;
     ASSERT_GE(move, 0) << e.transcript;
     EXPECT_GE(took, c.min_ms) << e.transcript;
     EXPECT_LE(took, c.max_ms) << e.transcript;
-    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return l == "pong 5"; })) << e.transcript;
-    if (std::string(c.line) == "ping 5") {
-        EXPECT_GE(wait_for_line(&e, "pong 5", 3000), 0) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, pong("5"))) << e.transcript;
+    if (!c.line) {
+        // The end of input ends the program once the move is out.
+        const int status = stop_engine(&e.proc, 5000);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return;
     }
+    if (std::string(c.line) == "ping 5") {
+        EXPECT_GE(wait_for(&e, pong("5"), 3000), 0) << e.transcript;
+    }
+    // The rest of the "?" line is nothing typed.
+    say(&e, "ping 6");
+    ASSERT_GE(wait_for(&e, pong("6"), PATIENCE_MS), 0) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return without_prompts(l).rfind("Illegal move", 0) == 0; }))
+        << e.transcript;
     finish(&e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ThinkE2EInput, ::testing::ValuesIn(INPUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// "sd" as interfaces set their levels with it: the depth limit holds beside
+// the clock ("level" or "st"), so the move comes once the depth is searched,
+// and "new" removes it.
+
+struct SdCase {
+    const char* name;
+    std::vector<std::string> lines;  // the last one is "go"
+    int deepest;  // the deepest thinking line allowed; 0: deeper than 2 wanted
+};
+
+void PrintTo(const SdCase& c, std::ostream* os) { *os << c.name; }
+
+const SdCase SD_CASES[] = {
+    {"level_normal", {"xboard", "new", "post", "level 40 5 0", "sd 1", "go"}, 1},
+    {"st_crazyhouse", {"xboard", "new", "variant crazyhouse", "post", "st 30", "sd 3", "go"}, 3},
+    {"removed_by_new", {"xboard", "sd 2", "new", "post", "st 1", "go"}, 0},
+};
+
+class ThinkE2EDepth : public ::testing::TestWithParam<SdCase> {};
+
+TEST_P(ThinkE2EDepth, LimitHoldsBesideTheClock) {
+    const SdCase& c = GetParam();
+    Live e;
+    launch(&e, {});
+    for (const std::string& l : c.lines) say(&e, l);
+    const long sent = now_ms();
+    ASSERT_GE(wait_for_move(&e, PATIENCE_MS), 0) << e.transcript;
+    int deepest = 0;
+    for (const std::string& l : e.out)
+        if (is_thinking_line(l)) deepest = std::max(deepest, std::atoi(l.c_str()));
+    if (c.deepest > 0) {
+        EXPECT_LE(deepest, c.deepest) << e.transcript;
+        EXPECT_LE(now_ms() - sent, SLACK_MS) << e.transcript;
+    } else {
+        EXPECT_GT(deepest, 2) << e.transcript;
+    }
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ThinkE2EDepth, ::testing::ValuesIn(SD_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -459,6 +535,44 @@ TEST(ThinkE2EAnalysis, RunsUntilExitAndTheProgramGoesOn) {
     wait_for(&e, [](const std::string&) { return false; }, 500);
     EXPECT_FALSE(seen_since(e, after, is_thinking_line)) << e.transcript;
     EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return starts_with(l, "move "); })) << e.transcript;
+    finish(&e);
+}
+
+// At the terminal the analysis takes typed lines as an interface's: a move
+// is played and analysed on from, "exit" ends the analysis, and the engine
+// plays no move of its own in between.
+
+// The rank a thinking line's first move goes to ("Nf6" 6, "exd5" 5, "O-O" 0).
+int first_move_rank(const std::string& l) {
+    int depth = 0, used = 0;
+    long score = 0, cs = 0, nodes = 0;
+    if (std::sscanf(l.c_str(), "%d %ld %ld %ld%n", &depth, &score, &cs, &nodes, &used) != 4) return -1;
+    const size_t begin = l.find_first_not_of(' ', static_cast<size_t>(used));
+    const size_t end = l.find(' ', begin);
+    const std::string move = l.substr(begin, end - begin);
+    const size_t digit = move.find_last_of("12345678");
+    return digit == std::string::npos ? 0 : move[digit] - '0';
+}
+
+TEST(ThinkE2EAnalysis, AtTheTerminalTypedLinesReachIt) {
+    Live e;
+    launch(&e, {"d", "new", "variant normal", "force", "analyze"});
+    // White to move: every first move goes to the third or the fourth rank.
+    ASSERT_GE(wait_for(&e, is_thinking_line, PATIENCE_MS), 0) << e.transcript;
+    EXPECT_LE(first_move_rank(e.out.back()), 4) << e.transcript;
+    say(&e, "e2e4");
+    const auto black_line = [](const std::string& l) { return is_thinking_line(l) && first_move_rank(l) >= 5; };
+    ASSERT_GE(wait_for(&e, black_line, PATIENCE_MS), 0) << e.transcript;
+    say(&e, "exit");
+    say(&e, "undo");
+    ASSERT_GE(wait_for(&e, [](const std::string& l) { return without_prompts(l) == "Move number : 1"; }, PATIENCE_MS),
+              0)
+        << e.transcript;
+
+    const size_t after = e.out.size();
+    wait_for(&e, [](const std::string&) { return false; }, 500);
+    EXPECT_FALSE(seen_since(e, after, is_thinking_line)) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, is_last_statistics_line)) << e.transcript;
     finish(&e);
 }
 

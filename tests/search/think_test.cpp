@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
@@ -393,6 +394,46 @@ TEST_P(InputWaiting, DecidesWhetherAMoveComes) {
 INSTANTIATE_TEST_SUITE_P(Modes, InputWaiting, ::testing::ValuesIn(waiting_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A depth limit ends the deepening at its depth, well inside the clock, in
+// the engine's own think and in an analysis (which would otherwise run
+// until input arrives), in normal chess and in the variants.
+struct DepthCase {
+    const char* name;
+    Variant variant;
+    const char* fen;
+    int32_t analyzing;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* OPEN_GAME = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+
+const DepthCase depth_cases[] = {
+    {"normal_move", VARIANT_NORMAL, OPEN_GAME, 0},
+    {"crazyhouse_move", VARIANT_CRAZYHOUSE, OPEN_GAME, 0},
+    {"normal_analysis", VARIANT_NORMAL, OPEN_GAME, 1},
+    // No capture, so no compulsory one: a choice to search.
+    {"suicide_analysis", VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 1},
+};
+
+class DepthLimit : public ThinkTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(DepthLimit, EndsTheDeepeningAtItsDepth) {
+    const DepthCase& c = GetParam();
+    setup_board(c.variant, c.fen);
+    clock.fixed_time = 360000;
+    testing::internal::CaptureStdout();
+    const SearchOutcome o =
+        think(timed(SearchRequest{.pondering = c.analyzing, .analyzing = c.analyzing, .depth_limit = 3}), fake_host);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(same_move(o.move, zero_move));
+    EXPECT_EQ(main_searcher.last_depth, 3);
+    EXPECT_EQ(main_searcher.iteration_depth, 4);  // the loop ended by the limit, not by a stop
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, DepthLimit, ::testing::ValuesIn(depth_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 void* refusing_calloc(size_t, size_t) { return nullptr; }
 
 constexpr const char* SUICIDE_START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
@@ -403,12 +444,12 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
     for (Variant v : {VARIANT_SUICIDE, VARIANT_LOSERS}) {
         SCOPED_TRACE(v);
         setup_board(v, SUICIDE_START);
-        pn_allocate = refusing_calloc;
+        pn_sizing.allocate = refusing_calloc;
         clock.fixed_time = 20;
         testing::internal::CaptureStdout();
         const Move m = think(timed(SearchRequest{}), fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
-        pn_allocate = std::calloc;
+        pn_sizing.allocate = std::calloc;
         EXPECT_NE(out.find("Not enough memory for the proof tree.\n"), std::string::npos) << out;
         EXPECT_NE(m.target, 0);
         EXPECT_GE(main_searcher.last_depth, 1);
@@ -420,12 +461,12 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
 TEST_F(ThinkTest, LosersSearchTakesTheCompulsoryCapture) {
     // From a match: the search played Bg2 with Rxg7 on the board.
     setup_board(VARIANT_LOSERS, "1r4k1/4npp1/3p4/2p1p2P/1nP5/6RP/3KPP2/5B2 w - - 0 22");
-    pn_allocate = refusing_calloc;
+    pn_sizing.allocate = refusing_calloc;
     clock.fixed_time = 20;
     testing::internal::CaptureStdout();
     const Move m = think(timed(SearchRequest{}), fake_host).move;
     testing::internal::GetCapturedStdout();
-    pn_allocate = std::calloc;
+    pn_sizing.allocate = std::calloc;
     EXPECT_EQ(coord(m), "g3g7");
 }
 
@@ -486,19 +527,19 @@ TEST_F(ThinkTest, LosersChoiceRefutedByAProofTreeIsNotPlayed) {
 TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     setup_board(VARIANT_SUICIDE, SUICIDE_START);
     const Position before = pos;
-    const int32_t saved_limit = proof_node_limit;
-    proof_node_limit = PN_MIN_NODE_LIMIT;
+    const int32_t saved_limit = pn_sizing.node_limit;
+    pn_sizing.node_limit = PN_MIN_NODE_LIMIT;
     memory_mb = 1;  // the pool stays at the floor
     clock.fixed_time = 60;
     testing::internal::CaptureStdout();
     const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
     const Move m = o.move;
     const std::string out = testing::internal::GetCapturedStdout();
-    proof_node_limit = saved_limit;
+    pn_sizing.node_limit = saved_limit;
         EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
     EXPECT_NE(m.target, 0);
     EXPECT_EQ(o.root_black, 0);
-    EXPECT_EQ(pn_pool, nullptr);
+    EXPECT_EQ(pn.pool, nullptr);
     EXPECT_EQ(pos.hash, before.hash);
     EXPECT_EQ(pos.ply, 0);
     for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
@@ -567,8 +608,8 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
         // Ra6 and bxa6 must follow.
         {"losers_won", VARIANT_LOSERS, "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", {}, 200000, 1},
     };
-    const int32_t saved_limit = proof_node_limit;
-    const int64_t saved_rate = pn_fill_rate;
+    const int32_t saved_limit = pn_sizing.node_limit;
+    const int64_t saved_rate = pn_sizing.fill_rate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string out[2];
@@ -579,8 +620,8 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
             // A stopped clock and the pool at the limit: the same trees
             // whatever the machine, until they settle or fill.
             fake_clock_start({1000, 0}, 0);
-            pn_fill_rate = 1;
-            proof_node_limit = c.node_limit;
+            pn_sizing.fill_rate = 1;
+            pn_sizing.node_limit = c.node_limit;
             SearchRequest request{};
             request.post_mode = post;
             begin_search(request, fake_host);
@@ -591,8 +632,8 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
             fake_clock_start({0, 0}, 0);
             chosen = pn_move;
         }
-        pn_fill_rate = saved_rate;
-        proof_node_limit = saved_limit;
+        pn_sizing.fill_rate = saved_rate;
+        pn_sizing.node_limit = saved_limit;
 
         std::string rest;
         EXPECT_TRUE(thinking_lines(out[0], &rest).empty()) << out[0];
@@ -635,8 +676,8 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
 TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     setup_board(VARIANT_SUICIDE, SUICIDE_START);
     for (const char* m : BLACK_WINS_WITH_KF7) play_game_move(m);
-    const int32_t saved_limit = proof_node_limit;
-    proof_node_limit = 1000000;
+    const int32_t saved_limit = pn_sizing.node_limit;
+    pn_sizing.node_limit = 1000000;
     clock.fixed_time = 3000;  // the tree settles long before
     const SearchRequest posting = timed(SearchRequest{.post_mode = 1});
     testing::internal::CaptureStdout();
@@ -667,12 +708,12 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
 
     // The move keeps the win: White is proved lost after it.
     play_game_move("e7e5");
-    proof_node_limit = 400000;
+    pn_sizing.node_limit = 400000;
     begin_search(SearchRequest{}, fake_host);
     testing::internal::CaptureStdout();
     proof_search(3000);  // the limit the think before gave its proof search
     out = testing::internal::GetCapturedStdout();
-    proof_node_limit = saved_limit;
+    pn_sizing.node_limit = saved_limit;
     EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
 }
 
@@ -731,14 +772,14 @@ protected:
     std::string think_in_game(Move* m) {
         setup_board(VARIANT_SUICIDE, SUICIDE_START);
         for (const char* move : GetParam().moves) play_game_move(move);
-        const int64_t saved_rate = pn_fill_rate;
-        pn_fill_rate = int64_t{1} << 40;
+        const int64_t saved_rate = pn_sizing.fill_rate;
+        pn_sizing.fill_rate = int64_t{1} << 40;
         clock.fixed_time = 30;
         fake_clock_start({1000, 0}, 4);
         testing::internal::CaptureStdout();
         *m = think(timed(SearchRequest{}), fake_host).move;
         fake_clock_start({0, 0}, 0);
-        pn_fill_rate = saved_rate;
+        pn_sizing.fill_rate = saved_rate;
         return testing::internal::GetCapturedStdout();
     }
 };

@@ -6,6 +6,7 @@
 #include "eval/params.h"
 #include "search/tt.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "shell/config.h"
 #include "support/temp_dir.h"
 
@@ -26,7 +27,7 @@ struct Singles {
 };
 
 Singles singles() {
-    return {tt.size, ecache.size, proof_node_limit, eval_params.scale, eval_params.zh_hand_scaling, drop_reduction_enabled,
+    return {tt.size, ecache.size, pn_sizing.node_limit, eval_params.scale, eval_params.zh_hand_scaling, drop_reduction_enabled,
             drop_pruning_enabled, book_learning_enabled, futility_enabled, eval_params.config_read};
 }
 
