@@ -21,6 +21,7 @@
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
+#include "shell/host.h"
 #include "shell/poll.h"
 
 UciSession uci;
@@ -29,8 +30,6 @@ namespace {
 
 // Budget of a search that runs until "stop": as long as any think may run.
 constexpr int32_t UNLIMITED_CS = 999999;
-// Scores beyond this are mates; the proof search's odds stay far below.
-constexpr int32_t UCI_MATE_BOUND = 999000;
 constexpr int32_t HASH_MB_MAX = 65536;
 constexpr int32_t MOVE_OVERHEAD_MAX = 5000;
 // The sample of the table that "hashfull" is read from.
@@ -80,9 +79,9 @@ int32_t hashfull() {
 
 // "cp N" or "mate N", N in moves and negative when the mover is mated.
 void score_text(int32_t score, char* text, std::size_t size) {
-    if (score > UCI_MATE_BOUND)
+    if (score > MATE_BOUND)
         std::snprintf(text, size, "mate %d", (MATE_SCORE - score + 1) / 2);
-    else if (score < -UCI_MATE_BOUND)
+    else if (score < -MATE_BOUND)
         std::snprintf(text, size, "mate %d", -((MATE_SCORE + score) / 2));
     else
         std::snprintf(text, size, "cp %d", score);
@@ -512,8 +511,10 @@ void uci_move_text(const Move& m, char* text) {
 }
 
 SearchRequest uci_request(const GoLimits& go) {
+    // The configuration's switches as the shell has them; the rest is this
+    // protocol's. Input may stop the search, and the opponent's clock counts.
     SearchRequest r;
-    // Input may stop the search, and the opponent's clock counts.
+    r.switches = shell_request().switches;
     r.xboard_mode = 1;
     r.post_mode = 1;
     r.analyzing = uci.options.analyse_mode;
