@@ -151,6 +151,51 @@ bool table_bound_settles(int32_t result, int32_t score, int32_t* alpha, int32_t*
     }
 }
 
+// Check and recapture extensions: whether the node is searched one ply
+// deeper. Checks count everywhere below the limit ply where the variant
+// says so, else within twice the iteration's depth.
+bool extends_node(Searcher& s, bool in_check) {
+    if (pos.ply >= EXTENSION_PLY_LIMIT) return false;
+    if (in_check && (rules().unlimited_check_extension || pos.ply < 2 * s.iteration_depth)) {
+        ++s.stats.check_extensions;
+        return true;
+    }
+    return is_recapture(s);
+}
+
+// Frontier futility: near the leaves a side far below alpha on material
+// searches only the moves that may bring it back, from a base score of
+// material and margin. Depth 3 so far below is searched as depth 2.
+struct Futility {
+    bool on;
+    int32_t base;
+};
+
+Futility frontier_futility(int32_t alpha, bool in_check, int32_t* depth) {
+    if (game_phase == PHASE_ENDGAME || !prunes_by_pass_and_material() || search_request.switches.futility != 1)
+        return {false, 0};
+    const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
+    const int32_t margin1 = rules().futility_margin;
+    if (*depth == 3 && !in_check && m + 900 <= alpha) *depth = 2;
+    if (*depth == 2 && m + 500 <= alpha) return {true, m + 500};
+    if (*depth == 1 && m + margin1 <= alpha) return {true, m + margin1};
+    return {false, 0};
+}
+
+// The node's result into the table, as a bound of the window it was entered
+// with.
+void store_node(int32_t best_score, int32_t entry_alpha, int32_t beta, int32_t best_index, int32_t threat,
+                int32_t depth, bool futility) {
+    if (best_score <= entry_alpha) {
+        // A futile node's score is a guess from material, not a bound.
+        if (!futility) tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
+    } else if (futility) {
+        tt_store(best_score, -MATE_SCORE, -MATE_SCORE, best_index, threat, depth);
+    } else {
+        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
+    }
+}
+
 }  // namespace
 
 void update_pv(Searcher& s, const Move& m) {
@@ -175,17 +220,8 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
 
     const int32_t entry_alpha = alpha;
     const bool in_check = search_in_check();
-    bool extended = false;
-    if (pos.ply < EXTENSION_PLY_LIMIT) {
-        if (in_check && (rules().unlimited_check_extension || pos.ply < 2 * s.iteration_depth)) {
-            ++depth;
-            ++s.stats.check_extensions;
-            extended = true;
-        } else if (is_recapture(s)) {
-            ++depth;
-            extended = true;
-        }
-    }
+    bool extended = extends_node(s, in_check);
+    if (extended) ++depth;
 
     if (depth <= 0) return horizon(s, alpha, beta);
 
@@ -221,21 +257,9 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         }
     }
 
-    bool futility = false;
-    int32_t futility_base = 0;
-    if (game_phase != PHASE_ENDGAME && prunes_by_pass_and_material() && search_request.switches.futility == 1 &&
-        !extended) {
-        const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
-        const int32_t margin1 = rules().futility_margin;
-        if (depth == 3 && !in_check && m + 900 <= alpha) depth = 2;
-        if (depth == 2 && m + 500 <= alpha) {
-            futility = true;
-            futility_base = m + 500;
-        } else if (depth == 1 && m + margin1 <= alpha) {
-            futility = true;
-            futility_base = m + margin1;
-        }
-    }
+    const Futility f = extended ? Futility{false, 0} : frontier_futility(alpha, in_check, &depth);
+    const bool futility = f.on;
+    const int32_t futility_base = f.base;
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
@@ -330,16 +354,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         return score;
     }
     if (fifty_moves_passed()) return 0;
-    if (best_index == -1) best_index = NO_BEST_MOVE;
-    if (best_score <= entry_alpha) {
-        // A futile node's score is a guess from material, not a bound.
-        if (futility) return best_score;
-        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
-    } else if (futility) {
-        tt_store(best_score, -MATE_SCORE, -MATE_SCORE, best_index, threat, depth);
-    } else {
-        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
-    }
+    store_node(best_score, entry_alpha, beta, best_index == -1 ? NO_BEST_MOVE : best_index, threat, depth, futility);
     return best_score;
 }
 
