@@ -422,7 +422,7 @@ bool handle_early_command(const char* line) {
     else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &opp_time_left);
     else if (has_prefix(line, "level")) command_level(line);
     else if (has_prefix(line, "rating")) command_rating(line);
-    else if (has_prefix(line, "holding")) parse_holding(line);
+    else if (has_prefix(line, "holding")) handle_holding(line);
     else if (has_prefix(line, "variant")) command_variant(line);
     else if (has_prefix(line, "analyze")) {
         analyzing = 1;
