@@ -288,8 +288,9 @@ void handle_ptell(const char* line) {
 void handle_holding(const char* line) {
     const int32_t before[2] = {pieces_in_hand(0), pieces_in_hand(1)};
     parse_holding(line);
-    // A piece comes into a hand only by a capture on the partner's board,
-    // where nothing moves while the partner sits lost: it plays on.
+    // In bughouse a piece comes into a hand only by a capture on the
+    // partner's board, where nothing moves while the partner sits lost: it
+    // plays on.
     if (pieces_in_hand(0) > before[0] || pieces_in_hand(1) > before[1]) partner_dead = 0;
 }
 
