@@ -78,6 +78,7 @@ void use_built_in_values() {
     eval_scale = 1.0f;
     drop_reduction_enabled = 1;
     drop_pruning_enabled = 0;
+    book_learning_enabled = 0;
     futility_enabled = 1;
     config_read = 0;
 }

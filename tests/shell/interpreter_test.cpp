@@ -33,7 +33,7 @@ protected:
         refresh_hash();
         start_new_record();
         reset_clock_settings();
-        xboard_mode = edit_mode = edit_colour = force_mode = engine_side = analyzing = 0;
+        xboard_mode = edit_mode = edit_colour = force_mode = engine_side = analyzing = post_mode = 0;
         has_partner = 0;
         partner_name[0] = '\0';
         own_rating = opp_rating = 2000;
