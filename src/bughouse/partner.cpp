@@ -18,8 +18,7 @@ int32_t partner_sit = 0;
 int32_t own_sit = SIT_NONE;
 int32_t sit_refused = 0;
 int32_t standing_level[2][LETTER_GROUPS] = {};
-int32_t partner_time_left = PARTNER_CLOCK_UNKNOWN;
-int32_t partner_opp_time_left = PARTNER_CLOCK_UNKNOWN;
+PartnerClocks partner_clocks = {PARTNER_CLOCK_UNKNOWN, PARTNER_CLOCK_UNKNOWN};
 
 namespace {
 
@@ -170,8 +169,8 @@ void give_no_pieces() {
 // centiseconds, as the interface gives the engine its own. False when no
 // number follows the word, so that a bare "time!" still asks for speed.
 bool read_clock_tell(const char* t) {
-    int32_t* reading = has_prefix(t, "time")   ? &partner_time_left
-                       : has_prefix(t, "otim") ? &partner_opp_time_left
+    int32_t* reading = has_prefix(t, "time")   ? &partner_clocks.time_left
+                       : has_prefix(t, "otim") ? &partner_clocks.opp_time_left
                                                : nullptr;
     if (!reading) return false;
     const char* number = t + 4;
@@ -299,5 +298,5 @@ void reset_partner_state() {
     go_fast = partner_dead = piece_wait = 0;
     own_sit = SIT_NONE;
     std::memset(standing_level, 0, sizeof standing_level);
-    partner_time_left = partner_opp_time_left = PARTNER_CLOCK_UNKNOWN;
+    partner_clocks.time_left = partner_clocks.opp_time_left = PARTNER_CLOCK_UNKNOWN;
 }

@@ -32,8 +32,12 @@ extern int32_t standing_level[2][LETTER_GROUPS];
 // centiseconds: PARTNER_CLOCK_UNKNOWN until it has told one ("time N",
 // "otim N"). Written by the partner commands alone; cleared by "new".
 constexpr int32_t PARTNER_CLOCK_UNKNOWN = -1;
-extern int32_t partner_time_left;
-extern int32_t partner_opp_time_left;
+struct PartnerClocks {
+    int32_t time_left;
+    int32_t opp_time_left;
+};
+
+extern PartnerClocks partner_clocks;
 
 // Clears the partner state for a new game: the flags above, the warnings
 // the partner has standing and its clock readings.

@@ -186,8 +186,8 @@ TEST_P(PartnerClock, ReadingsKeptWithoutAnswer) {
     std::string reply;
     for (const char* t : c.texts) reply += tell(t);
     EXPECT_EQ(reply, "");
-    EXPECT_EQ(partner_time_left, c.time_left);
-    EXPECT_EQ(partner_opp_time_left, c.opp_time_left);
+    EXPECT_EQ(partner_clocks.time_left, c.time_left);
+    EXPECT_EQ(partner_clocks.opp_time_left, c.opp_time_left);
     EXPECT_EQ(current_state(), (PartnerState{1, 0, 0, 0}));
 }
 
@@ -198,7 +198,7 @@ TEST(PartnerClockWithoutNumber, StillAsksForSpeed) {
     start(VARIANT_BUGHOUSE, ENGINE_WHITE);
     reset_partner_state();
     EXPECT_EQ(tell("time!"), going_fast);
-    EXPECT_EQ(partner_time_left, PARTNER_CLOCK_UNKNOWN);
+    EXPECT_EQ(partner_clocks.time_left, PARTNER_CLOCK_UNKNOWN);
 }
 
 // A lost partner sits, so nothing happens on its board: a capture there,
