@@ -108,6 +108,12 @@ const size_t signature_set_count = sizeof signature_sets / sizeof signature_sets
 
 void signature_prepare() {
     init_zobrist();
+    // What a fresh process starts with, whatever ran before in this one:
+    // the holdings lend a pawn to the side the engine does not play, and a
+    // configuration read earlier would scale the tables.
+    engine_side = 0;
+    eval_params.config_read = 0;
+    eval_params.zh_hand_scaling = 1;
     reset_eval_params();
     build_tropism_maps();
     tt_allocate(TT_ENTRIES);

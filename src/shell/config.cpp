@@ -79,6 +79,7 @@ void use_built_in_values() {
     eval_params.scale = 1.0f;
     drop_reduction_enabled = 1;
     drop_pruning_enabled = 0;
+    book_learning_enabled = 0;
     futility_enabled = 1;
     eval_params.config_read = 0;
 }

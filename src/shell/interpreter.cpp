@@ -248,7 +248,7 @@ void command_rating(const char* line) {
 }
 
 void command_holding(const char* line) {
-    parse_holding(line);
+    handle_holding(line);
     forget_hand_credits(game_record.undo, pos.move_number);
 }
 

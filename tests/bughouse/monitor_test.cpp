@@ -20,14 +20,14 @@ void PrintTo(const Flags& f, std::ostream* os) {
 }
 
 void store(const Flags& f) {
-    mates_p = f.p;
-    mates_n = f.n;
-    mates_b = f.b;
-    mates_r = f.r;
-    mates_q = f.q;
+    drop_mates.p = f.p;
+    drop_mates.n = f.n;
+    drop_mates.b = f.b;
+    drop_mates.r = f.r;
+    drop_mates.q = f.q;
 }
 
-Flags stored() { return {mates_p, mates_n, mates_b, mates_r, mates_q}; }
+Flags stored() { return {drop_mates.p, drop_mates.n, drop_mates.b, drop_mates.r, drop_mates.q}; }
 
 std::string run_monitor() {
     testing::internal::CaptureStdout();

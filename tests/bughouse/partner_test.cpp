@@ -9,6 +9,7 @@
 #include "board/values.h"
 #include "bughouse/partner.h"
 #include "shell/game.h"
+#include "support/board_setup.h"
 
 namespace {
 
@@ -116,6 +117,23 @@ const StateCase state_cases[] = {
     {"greeting_answer", "greetings.", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
     {"help_answer", "commands that i understand are : sit, go, fast, slow, abort, flag, x, dead, help.",
      {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    // Another engine's greeting, help text and acknowledgements: none is an
+    // order, and an answer could start an endless exchange.
+    {"engine_greeting", "partner fairy-stockfish is an engine. ask it 'help' for supported commands.",
+     {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_help", "i listen to the commands help, sit, go, move, fast, slow, dead, x, time, and otim.",
+     {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_help_details", "tell 'help sit', etc. for details.", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_sits", "i sit, tell me 'go' to continue", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_plays_fast", "i play fast, tell me 'slow' to play normally again", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_plays_normally", "i play normally again", {0, 1, 0, 0}, "", {0, 1, 0, 0}},
+    {"engine_knows_we_are_dead", "i play fast, tell me 'x' if you are no longer dead.", {0, 0, 0, 0}, "",
+     {0, 0, 0, 0}},
+    {"engine_cannot", "sorry, not possible", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
+    // A partner that said it is lost and then lets the engine go, or says
+    // the danger is over, is no longer lost.
+    {"go_ends_dead", "go", {1, 1, 1, 0}, moving, {0, 1, 0, 0}},
+    {"x_ends_dead", "x", {0, 1, 1, 0}, reverting, {0, 1, 0, 0}},
     {"sitting_other_reason", "i'll have to sit...(later)", {1, 0, 0, 0}, not_understood, {1, 0, 0, 0}},
     {"sorry", "sorry, my fault", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
     {"ok", "ok", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
@@ -138,6 +156,86 @@ TEST_P(PartnerStateCommand, RepliesAndSetsFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerStateCommand, testing::ValuesIn(state_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "time N" and "otim N" are the partner's clock readings, kept and not
+// answered; "time" without a number still asks for speed.
+struct ClockCase {
+    const char* name;
+    std::vector<const char*> texts;
+    int32_t time_left, opp_time_left;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+const ClockCase clock_cases[] = {
+    {"time", {"time 1234"}, 1234, PARTNER_CLOCK_UNKNOWN},
+    {"otim", {"otim 2345"}, PARTNER_CLOCK_UNKNOWN, 2345},
+    {"latest_reading_kept", {"time 1000", "otim 900", "time 800"}, 800, 900},
+    {"past_the_flag_is_none_left", {"time -30", "otim -1"}, 0, 0},
+    {"beyond_the_range_pinned", {"otim 99999999999"}, PARTNER_CLOCK_UNKNOWN, INT32_MAX},
+};
+
+class PartnerClock : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(PartnerClock, ReadingsKeptWithoutAnswer) {
+    const ClockCase& c = GetParam();
+    start(VARIANT_BUGHOUSE, ENGINE_WHITE);
+    reset_partner_state();
+    set_state({1, 0, 0, 0});
+    std::string reply;
+    for (const char* t : c.texts) reply += tell(t);
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(partner_clocks.time_left, c.time_left);
+    EXPECT_EQ(partner_clocks.opp_time_left, c.opp_time_left);
+    EXPECT_EQ(current_state(), (PartnerState{1, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerClock, testing::ValuesIn(clock_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PartnerClockWithoutNumber, StillAsksForSpeed) {
+    start(VARIANT_BUGHOUSE, ENGINE_WHITE);
+    reset_partner_state();
+    EXPECT_EQ(tell("time!"), going_fast);
+    EXPECT_EQ(partner_clocks.time_left, PARTNER_CLOCK_UNKNOWN);
+}
+
+// A lost partner sits, so nothing happens on its board: a capture there,
+// seen as a piece coming into a hand, shows that it plays on.
+struct HoldingCase {
+    const char* name;
+    int32_t side;
+    const char* before;  // nullptr: no holding line yet
+    const char* after;
+    int32_t dead_after;
+};
+
+void PrintTo(const HoldingCase& c, std::ostream* os) { *os << c.name; }
+
+const HoldingCase holding_cases[] = {
+    {"partner_captures", ENGINE_WHITE, "holding [] []", "holding [N] []", 0},
+    {"partner_captures_engine_black", ENGINE_BLACK, "holding [] []", "holding [] [q]", 0},
+    {"partners_opponent_captures", ENGINE_WHITE, "holding [P] []", "holding [P] [r]", 0},
+    {"a_drop_is_no_capture", ENGINE_WHITE, "holding [N] [p]", "holding [] [p]", 1},
+    {"same_holdings_again", ENGINE_WHITE, "holding [N] []", "holding [N] []", 1},
+    // The first line lends the opponent a pawn that no capture gave it.
+    {"lent_pawn_is_no_capture", ENGINE_WHITE, nullptr, "holding [] []", 1},
+};
+
+class PartnerDeadAndHoldings : public testing::TestWithParam<HoldingCase> {};
+
+TEST_P(PartnerDeadAndHoldings, CaptureOnThePartnersBoardEndsDead) {
+    const HoldingCase& c = GetParam();
+    start(VARIANT_BUGHOUSE, c.side);
+    setup_board(VARIANT_BUGHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    if (c.before) handle_holding(c.before);
+    tell("dead");
+    handle_holding(c.after);
+    EXPECT_EQ(partner_dead, c.dead_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerDeadAndHoldings, testing::ValuesIn(holding_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A bare "ptell" has no text: stale characters after its end in the line

@@ -50,7 +50,10 @@ protected:
     void TearDown() override { load(nullptr); }  // built-in values for the next test
 };
 
+// Every value and table starts away from its built-in one (a file read
+// before, as an earlier test leaves them), so none can pass by standing still.
 TEST_F(ConfigTest, MissingFileGivesBuiltInValuesAndTables) {
+    load("100\n7\n");
     testing::internal::CaptureStdout();
     load(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "No configuration file!\n");

@@ -34,12 +34,14 @@ protected:
         refresh_hash();
         start_new_record();
         reset_clock_settings();
-        modes.xboard_mode = modes.edit_mode = modes.edit_colour = modes.force_mode = engine_side = modes.analyzing = 0;
+        modes.xboard_mode = modes.edit_mode = modes.edit_colour = modes.force_mode = engine_side = modes.analyzing =
+            modes.post_mode = 0;
         has_partner = 0;
         partner_name[0] = '\0';
         own_rating = opp_rating = 2000;
         modes.show_diagram = 0;
         limits.depth_limit = 0;
+        book_line[0] = '\0';  // as a fresh engine has it, whichever test ran before
     }
     void TearDown() override {
         tt_release();
