@@ -87,14 +87,12 @@ std::string hex_decode(const std::string& text) {
     int high = -1;
     for (char c : text) {
         int v;
-        if (c >= '0' && c <= '9')
-            v = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            v = c - 'A' + 10;
-        else
-            continue;
+        // clang-format off
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else continue;
+        // clang-format on
         if (high < 0) {
             high = v;
         } else {
@@ -130,28 +128,23 @@ Input parse_input(const std::string& text) {
             if (kind == FileSpec::BYTES) f.body = hex_decode(f.body);
             in.files.push_back(f);
         };
-        if (line.rfind("@file ", 0) == 0)
-            block(FileSpec::TEXT, 6);
-        else if (line.rfind("@hexfile ", 0) == 0)
-            block(FileSpec::BYTES, 9);
-        else if (line.rfind("@gdbm ", 0) == 0)
-            block(FileSpec::GDBM, 6);
-        else if (line.rfind("@dir ", 0) == 0)
-            in.files.push_back({FileSpec::DIR, line.substr(5), ""});
+        // clang-format off
+        if (line.rfind("@file ", 0) == 0) block(FileSpec::TEXT, 6);
+        else if (line.rfind("@hexfile ", 0) == 0) block(FileSpec::BYTES, 9);
+        else if (line.rfind("@gdbm ", 0) == 0) block(FileSpec::GDBM, 6);
+        else if (line.rfind("@dir ", 0) == 0) in.files.push_back({FileSpec::DIR, line.substr(5), ""});
+        // clang-format on
         else if (line.rfind("@link ", 0) == 0) {
             const std::string rest = line.substr(6);
             const size_t sp = rest.find(' ');
             if (sp != std::string::npos) in.files.push_back({FileSpec::LINK, rest.substr(0, sp), rest.substr(sp + 1)});
-        } else if (line.rfind("@fsize ", 0) == 0)
-            in.fsize_limit = std::atol(line.c_str() + 7);
-        else if (line.rfind("@kill ", 0) == 0)
-            in.kill_ms = std::atoi(line.c_str() + 6);
-        else if (line == "@restart")
-            restarted = true;
-        else if (line.rfind("#", 0) == 0 && !restarted && in.lines.empty())
-            continue;  // a leading comment
-        else
-            (restarted ? in.restart_lines : in.lines).push_back(line);
+            // clang-format off
+        } else if (line.rfind("@fsize ", 0) == 0) in.fsize_limit = std::atol(line.c_str() + 7);
+        else if (line.rfind("@kill ", 0) == 0) in.kill_ms = std::atoi(line.c_str() + 6);
+        else if (line == "@restart") restarted = true;
+        else if (line.rfind("#", 0) == 0 && !restarted && in.lines.empty()) continue;  // a leading comment
+        else (restarted ? in.restart_lines : in.lines).push_back(line);
+        // clang-format on
     }
     return in;
 }
@@ -179,22 +172,12 @@ std::string format_input(const Input& in) {
 
 // ---- Generation ----
 
-const char* const extreme_numbers[] = {"0",
-                                       "-1",
-                                       "1",
-                                       "2147483647",
-                                       "2147483648",
-                                       "-2147483648",
-                                       "-2147483649",
-                                       "4294967296",
-                                       "99999999999999999999",
-                                       "1e38",
-                                       "-inf",
-                                       "nan",
-                                       "007",
-                                       "+5",
-                                       "",
-                                       "x"};
+// clang-format off
+const char* const extreme_numbers[] = {"0",          "-1",          "1",          "2147483647", "2147483648",
+                                       "-2147483648", "-2147483649", "4294967296", "99999999999999999999",
+                                       "1e38",        "-inf",        "nan",        "007",        "+5",
+                                       "",            "x"};
+// clang-format on
 const char* const small_numbers[] = {"0", "1", "2", "3", "5", "10", "40", "-1"};
 const char* const variants[] = {"normal", "crazyhouse", "bughouse", "suicide", "giveaway", "losers", "wild", ""};
 const char* const moves[] = {"e2e4",  "d7d5",  "e4d5", "d8d5", "g1f3", "b8c6", "e7e5", "d2d4", "e1g1", "e8c8",
@@ -233,12 +216,11 @@ std::string random_text(Rng& r, size_t max) {
     const size_t n = r.below(static_cast<uint32_t>(max) + 1);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t k = r.below(10);
-        if (k == 0)
-            s += static_cast<char>(r.below(256));
-        else if (k == 1)
-            s += ' ';
-        else
-            s += static_cast<char>('a' + r.below(26));
+        // clang-format off
+        if (k == 0) s += static_cast<char>(r.below(256));
+        else if (k == 1) s += ' ';
+        else s += static_cast<char>('a' + r.below(26));
+        // clang-format on
     }
     return s;
 }
@@ -407,21 +389,19 @@ void add_generated_files(Rng& r, Input* in) {
     if (r.chance(30)) in->files.push_back({FileSpec::TEXT, "vadur.rc", config_file(r)});
     static const char* const learn_names[] = {"standard.lrn", "bug.lrn", "suicide.lrn"};
     for (const char* name : learn_names) {
-        if (r.chance(25))
-            in->files.push_back({FileSpec::BYTES, name, learning_file(r)});
-        else if (r.chance(3))
-            in->files.push_back({FileSpec::DIR, name, ""});
-        else if (r.chance(3))
-            in->files.push_back({FileSpec::LINK, name, "/dev/full"});
+        // clang-format off
+        if (r.chance(25)) in->files.push_back({FileSpec::BYTES, name, learning_file(r)});
+        else if (r.chance(3)) in->files.push_back({FileSpec::DIR, name, ""});
+        else if (r.chance(3)) in->files.push_back({FileSpec::LINK, name, "/dev/full"});
+        // clang-format on
     }
     static const char* const books[] = {"nbook.bin", "zbook.bin", "sbook.bin", "lbook.bin"};
     for (const char* name : books) {
-        if (r.chance(10))
-            in->files.push_back({FileSpec::GDBM, name, gdbm_lines(r)});
-        else if (r.chance(3))
-            in->files.push_back({FileSpec::BYTES, name, random_text(r, 200)});
-        else if (r.chance(2))
-            in->files.push_back({FileSpec::DIR, name, ""});
+        // clang-format off
+        if (r.chance(10)) in->files.push_back({FileSpec::GDBM, name, gdbm_lines(r)});
+        else if (r.chance(3)) in->files.push_back({FileSpec::BYTES, name, random_text(r, 200)});
+        else if (r.chance(2)) in->files.push_back({FileSpec::DIR, name, ""});
+        // clang-format on
     }
     static const char* const opn[] = {"normal.opn", "zh.opn", "suicide.opn", "losers.opn", "bug.opn"};
     for (const char* name : opn)
@@ -726,24 +706,17 @@ std::vector<Input> read_corpus(const std::string& dir) {
 bool parse_options(int argc, char** argv, Options* o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
-        if (k == "--engine")
-            o->engine = v;
-        else if (k == "--corpus")
-            o->corpus = v;
-        else if (k == "--findings")
-            o->findings = v;
-        else if (k == "--replay")
-            o->replay = v;
-        else if (k == "--seed")
-            o->seed = std::strtoull(v.c_str(), nullptr, 10);
-        else if (k == "--inputs")
-            o->inputs = std::atol(v.c_str());
-        else if (k == "--seconds")
-            o->seconds = std::atol(v.c_str());
-        else if (k == "--timeout")
-            o->timeout_s = std::atoi(v.c_str());
-        else
-            return false;
+        // clang-format off
+        if (k == "--engine") o->engine = v;
+        else if (k == "--corpus") o->corpus = v;
+        else if (k == "--findings") o->findings = v;
+        else if (k == "--replay") o->replay = v;
+        else if (k == "--seed") o->seed = std::strtoull(v.c_str(), nullptr, 10);
+        else if (k == "--inputs") o->inputs = std::atol(v.c_str());
+        else if (k == "--seconds") o->seconds = std::atol(v.c_str());
+        else if (k == "--timeout") o->timeout_s = std::atoi(v.c_str());
+        else return false;
+        // clang-format on
     }
     return !o->engine.empty() && (argc % 2) == 1;
 }
@@ -788,12 +761,11 @@ int main(int argc, char** argv) {
         if (o.seconds > 0 && now_ms() - start >= o.seconds * 1000L) break;
         if (o.inputs <= 0 && o.seconds <= 0 && ran >= 100) break;
         Input in;
-        if (static_cast<size_t>(ran) < corpus.size())
-            in = corpus[ran];
-        else if (!corpus.empty() && r.chance(50))
-            in = mutated_input(r, corpus);
-        else
-            in = generated_input(r);
+        // clang-format off
+        if (static_cast<size_t>(ran) < corpus.size()) in = corpus[ran];
+        else if (!corpus.empty() && r.chance(50)) in = mutated_input(r, corpus);
+        else in = generated_input(r);
+        // clang-format on
         const Verdict v = run_input(o, work, in);
         if (v == Verdict::CLEAN) continue;
         // A run that outlasts its time limit may be a long think the input

@@ -462,31 +462,22 @@ void report_unknown_command(const char* typed, const char* line) {
 // matched.
 bool handle_early_command(const char* line) {
     if (is_exact(line, "quit")) end_program();
-    if (is_exact(line, "exit"))
-        command_exit();
-    else if (is_exact(line, "diagram") || is_exact(line, "d"))
-        modes.show_diagram ^= 1;
-    else if (has_prefix(line, "perft"))
-        command_perft(line);
-    else if (is_exact(line, "new"))
-        command_new();
-    else if (is_exact(line, "xboard"))
-        command_xboard();
-    else if (is_exact(line, "nodes"))
-        command_nodes();
-    else if (is_exact(line, "nps"))
-        print_nps_line();
-    else if (is_exact(line, "post"))
-        modes.post_mode = modes.xboard_mode ? 1 : modes.post_mode ^ 1;
-    else if (is_exact(line, "nopost"))
-        modes.post_mode = 0;
-    else if (is_exact(line, "random")) {
-    } else if (is_exact(line, "hard"))
-        modes.ponder_enabled = 1;
-    else if (is_exact(line, "easy"))
-        modes.ponder_enabled = 0;
-    else if (is_exact(line, "?")) {
-    } else if (is_exact(line, "white")) {
+    // clang-format off
+    if (is_exact(line, "exit")) command_exit();
+    else if (is_exact(line, "diagram") || is_exact(line, "d")) modes.show_diagram ^= 1;
+    else if (has_prefix(line, "perft")) command_perft(line);
+    else if (is_exact(line, "new")) command_new();
+    else if (is_exact(line, "xboard")) command_xboard();
+    else if (is_exact(line, "nodes")) command_nodes();
+    else if (is_exact(line, "nps")) print_nps_line();
+    else if (is_exact(line, "post")) modes.post_mode = modes.xboard_mode ? 1 : modes.post_mode ^ 1;
+    else if (is_exact(line, "nopost")) modes.post_mode = 0;
+    else if (is_exact(line, "random")) {}
+    else if (is_exact(line, "hard")) modes.ponder_enabled = 1;
+    else if (is_exact(line, "easy")) modes.ponder_enabled = 0;
+    else if (is_exact(line, "?")) {}
+    else if (is_exact(line, "white")) {
+        // clang-format on
         pos.white_to_move = 1;
         root_black = 0;
         engine_side = 0;
@@ -500,26 +491,21 @@ bool handle_early_command(const char* line) {
         engine_side = pos.white_to_move;
         modes.force_mode = 0;
         game_closed = 0;
-    } else if (has_prefix(line, "time"))
-        read_clock_value(text_from(line, 5), &limits.clock.time_left);
-    else if (has_prefix(line, "otim"))
-        read_clock_value(text_from(line, 5), &limits.clock.opp_time_left);
-    else if (has_prefix(line, "level"))
-        command_level(line);
-    else if (has_prefix(line, "rating"))
-        command_rating(line);
-    else if (has_prefix(line, "holding"))
-        command_holding(line);
-    else if (has_prefix(line, "variant"))
-        command_variant(line);
+        // clang-format off
+    } else if (has_prefix(line, "time")) read_clock_value(text_from(line, 5), &limits.clock.time_left);
+    else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &limits.clock.opp_time_left);
+    else if (has_prefix(line, "level")) command_level(line);
+    else if (has_prefix(line, "rating")) command_rating(line);
+    else if (has_prefix(line, "holding")) command_holding(line);
+    else if (has_prefix(line, "variant")) command_variant(line);
+    // clang-format on
     // The main loop starts the analysis at once and again after every
     // later line; started here too, one that ends by itself would run twice.
-    else if (has_prefix(line, "analyze"))
-        modes.analyzing = 1;
-    else if (has_prefix(line, "undo"))
-        command_undo();
-    else if (has_prefix(line, "remove"))
-        command_remove();
+    // clang-format off
+    else if (has_prefix(line, "analyze")) modes.analyzing = 1;
+    else if (has_prefix(line, "undo")) command_undo();
+    else if (has_prefix(line, "remove")) command_remove();
+    // clang-format on
     else if (has_prefix(line, "edit")) {
         modes.edit_mode = 1;
         modes.edit_colour = 0;
@@ -530,49 +516,31 @@ bool handle_early_command(const char* line) {
 
 // The commands after the edit-mode lines; true when one matched.
 bool handle_late_command(const char* line) {
-    if (has_prefix(line, "partner"))
-        command_partner(line);
-    else if (has_prefix(line, "ptell"))
-        handle_ptell(line);
-    else if (has_prefix(line, "test"))
-        run_epd_test();
-    else if (has_prefix(line, "st"))
-        command_st(line);
-    else if (has_prefix(line, "sd"))
-        command_sd(line);
-    else if (has_prefix(line, "book"))
-        run_book_command();
-    else if (has_prefix(line, "speed"))
-        speed_test();
-    else if (has_prefix(line, "result"))
-        command_result(line);
-    else if (has_prefix(line, "prove"))
-        run_prove_command();
-    else if (has_prefix(line, "ping"))
-        command_ping(line);
-    else if (has_prefix(line, "memory"))
-        command_memory(line);
-    else if (has_prefix(line, "fritz"))
-        modes.keep_tables = 1;
-    else if (has_prefix(line, "reset"))
-        command_reset();
-    else if (has_prefix(line, "setboard"))
-        command_setboard(line);
-    else if (has_prefix(line, ".")) {
-    } else if (has_prefix(line, "protover 2"))
-        command_protover();
-    else if (has_prefix(line, "accepted")) {
-    } else if (has_prefix(line, "rejected"))
-        std::printf("Interface does not support a required feature...expect trouble.\n");
-    else if (has_prefix(line, "warranty"))
-        print_warranty();
-    else if (has_prefix(line, "distribution"))
-        print_distribution();
-    else if (is_exact(line, "help"))
-        command_help();
-    else if (is_ignored_protocol_command(line)) {
-    } else
-        return false;
+    // clang-format off
+    if (has_prefix(line, "partner")) command_partner(line);
+    else if (has_prefix(line, "ptell")) handle_ptell(line);
+    else if (has_prefix(line, "test")) run_epd_test();
+    else if (has_prefix(line, "st")) command_st(line);
+    else if (has_prefix(line, "sd")) command_sd(line);
+    else if (has_prefix(line, "book")) run_book_command();
+    else if (has_prefix(line, "speed")) speed_test();
+    else if (has_prefix(line, "result")) command_result(line);
+    else if (has_prefix(line, "prove")) run_prove_command();
+    else if (has_prefix(line, "ping")) command_ping(line);
+    else if (has_prefix(line, "memory")) command_memory(line);
+    else if (has_prefix(line, "fritz")) modes.keep_tables = 1;
+    else if (has_prefix(line, "reset")) command_reset();
+    else if (has_prefix(line, "setboard")) command_setboard(line);
+    else if (has_prefix(line, ".")) {}
+    else if (has_prefix(line, "protover 2")) command_protover();
+    else if (has_prefix(line, "accepted")) {}
+    else if (has_prefix(line, "rejected")) std::printf("Interface does not support a required feature...expect trouble.\n");
+    else if (has_prefix(line, "warranty")) print_warranty();
+    else if (has_prefix(line, "distribution")) print_distribution();
+    else if (is_exact(line, "help")) command_help();
+    else if (is_ignored_protocol_command(line)) {}
+    else return false;
+    // clang-format on
     return true;
 }
 

@@ -137,16 +137,11 @@ const GoCase GO_CASES[] = {
 };
 
 const char* const STATISTICS[] = {
-    "Nodes: ",
-    "NPS: ",
-    "ECacheProbes : ",
-    "TTStores : ",
-    "NTries : ",
-    "DeltaTries : ",
-    "Check extensions: ",
-    "Move ordering : ",
-    "Material score: 0   Eval : ",
-    "Hash : ",
+    // clang-format off
+    "Nodes: ",           "NPS: ",          "ECacheProbes : ",   "TTStores : ",
+    "NTries : ",         "DeltaTries : ",  "Check extensions: ", "Move ordering : ",
+    "Material score: 0   Eval : ",         "Hash : ",
+    // clang-format on
 };
 
 class ThinkE2EGo : public ::testing::TestWithParam<GoCase> {};

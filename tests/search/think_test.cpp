@@ -602,12 +602,10 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
         {"suicide_open", VARIANT_SUICIDE, SUICIDE_START, {}, PN_MIN_NODE_LIMIT, 0},
         {"suicide_won", VARIANT_SUICIDE, SUICIDE_START, BLACK_WINS_WITH_KF7, 1000000, 1},
         // Every move loses; the one hardest to refute is played.
-        {"suicide_lost",
-         VARIANT_SUICIDE,
-         SUICIDE_START,
-         {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"},
-         200000,
-         -1},
+        // clang-format off
+        {"suicide_lost", VARIANT_SUICIDE, SUICIDE_START,
+         {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"}, 200000, -1},
+        // clang-format on
         {"losers_open", VARIANT_LOSERS, SUICIDE_START, {}, PN_MIN_NODE_LIMIT, 0},
         // Ra6 and bxa6 must follow.
         {"losers_won", VARIANT_LOSERS, "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", {}, 200000, 1},

@@ -331,28 +331,22 @@ TEST_F(InterpreterTest, TakeBacksLeaveTheHandsAHoldingSet) {
     const Case cases[] = {
         {"capture_before_holding", {"e4d5", "d8d5", "holding [] []", "undo"}, "holding [] []", 0, 0},
         {"two_captures_before_holding",
-         {"e4d5", "d8d5", "b1c3", "d5g2", "holding [] []", "undo", "undo", "undo"},
-         "holding [] []",
-         0,
-         0},
+         // clang-format off
+         {"e4d5", "d8d5", "b1c3", "d5g2", "holding [] []", "undo", "undo", "undo"}, "holding [] []", 0, 0},
+        // clang-format on
         // The dropped pawn goes back to White's hand, worth a pawn again.
-        {"drop_taken_back",
-         {"e4d5", "d8d5", "P@e4", "d5e4", "holding [PK] [n]", "remove", "undo"},
-         "holding [PP] []",
-         100,
-         0},
-        {"moves_after_holding",
-         {"e4d5", "holding [N] [p]", "d8d5", "N@f3", "undo", "undo", "undo"},
-         "holding [N] [p]",
-         0,
-         0},
+        // clang-format off
+        {"drop_taken_back", {"e4d5", "d8d5", "P@e4", "d5e4", "holding [PK] [n]", "remove", "undo"},
+         "holding [PP] []", 100, 0},
+        {"moves_after_holding", {"e4d5", "holding [N] [p]", "d8d5", "N@f3", "undo", "undo", "undo"},
+         "holding [N] [p]", 0, 0},
+        // clang-format on
         // White drops its lent pawn and wins another, which then moves to
         // Black as the lent one once the engine plays White.
-        {"lent_pawn_moved_away",
-         {"holding [] []", "P@h3", "a7a6", "e4d5", "black", "(think)", "undo"},
-         "holding [] []",
-         0,
-         0},
+        // clang-format off
+        {"lent_pawn_moved_away", {"holding [] []", "P@h3", "a7a6", "e4d5", "black", "(think)", "undo"},
+         "holding [] []", 0, 0},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
