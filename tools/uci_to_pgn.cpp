@@ -86,8 +86,7 @@ void write_game(const VariantName& v, const char* player, int index, const std::
     const bool whole = played == moves.size();
     if (!whole) ++*cut;
     const std::string result = whole ? played_result : std::string("*");
-    std::printf("[Event \"Vadur book games\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"%d\"]\n",
-                index + 1);
+    std::printf("[Event \"Vadur book games\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"%d\"]\n", index + 1);
     std::printf("[White \"%s\"]\n[Black \"%s\"]\n[Result \"%s\"]\n", player, player, result.c_str());
     if (v.variant != VARIANT_NORMAL) std::printf("[Variant \"%s\"]\n", v.name);
     std::printf("\n");

@@ -55,13 +55,13 @@ struct VariantRules {
     bool reads_input_after_move = false;  // console input waits until the engine has moved
     bool extends_recaptures = false;
     bool extends_pawn_to_seventh = false;
-    bool extends_single_move = false;     // a lone move is searched one ply deeper
+    bool extends_single_move = false;  // a lone move is searched one ply deeper
     bool unlimited_check_extension = false;
-    bool deep_null_reduction = false;     // the null move reduced by 3 to 5 plies with the depth
-    int32_t capture_weight = 2;       // a capture's value counted this often by the pruning margins
-    int32_t futility_margin = 200;      // frontier and delta pruning
-    int32_t aspiration_window = 100;    // half-width of an iteration's first window
-    int32_t aspiration_wide = 600;      // of its re-search
+    bool deep_null_reduction = false;  // the null move reduced by 3 to 5 plies with the depth
+    int32_t capture_weight = 2;        // a capture's value counted this often by the pruning margins
+    int32_t futility_margin = 200;     // frontier and delta pruning
+    int32_t aspiration_window = 100;   // half-width of an iteration's first window
+    int32_t aspiration_wide = 600;     // of its re-search
 };
 
 // What a row leaves out is false, the first choice or the margins of the

@@ -218,8 +218,9 @@ void handle_ptell(const char* line) {
     // reading past its end would pick up whatever the buffer held before.
     const char* t = text_from(line, 6);
     if (has_prefix(t, "help")) {
-        std::printf("tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
-                    "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n");
+        std::printf(
+            "tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
+            "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n");
     } else if (!rules().partner_board && !has_prefix(t, "sorry")) {
         std::printf("tellics ptell Sorry, but I'm not playing a bughouse game.\n");
     } else if (has_prefix(t, "sit")) {
@@ -255,7 +256,8 @@ void handle_ptell(const char* line) {
         value_command(t, avoid_levels, bad_trade, "tellics ptell Ok, trading is BAD\n", colour_of(!engine_side));
     } else if (contains(t, "mate me anymore") && !contains(t, "ptell me") && withdraw_warning(t)) {
         // One warning taken back; the others stand.
-    } else if ((has_prefix(t, "x") || contains(t, "mate me anymore") || has_prefix(t, "=")) && !contains(t, "ptell me")) {
+    } else if ((has_prefix(t, "x") || contains(t, "mate me anymore") || has_prefix(t, "=")) &&
+               !contains(t, "ptell me")) {
         // "ptell me" marks an echo of one of the level texts, not a request.
         std::printf("tellics ptell Ok, reverting to STANDARD piece values!\n");
         restore_hand_values();

@@ -61,6 +61,4 @@ int32_t ecache_probe(int32_t* white_score);
 void ecache_store(int32_t white_score);
 
 // Evaluators score for White and answer for the side to move.
-inline int32_t score_for_side_to_move(int32_t white_score) {
-    return pos.white_to_move ? white_score : -white_score;
-}
+inline int32_t score_for_side_to_move(int32_t white_score) { return pos.white_to_move ? white_score : -white_score; }

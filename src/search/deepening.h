@@ -17,7 +17,7 @@ struct DeepeningResult {
     int32_t score;
     bool background_interrupted;  // a background search saw input: no move
     bool no_legal_move;
-    int32_t summary_cs;           // elapsed time at the start of the last iteration
+    int32_t summary_cs;  // elapsed time at the start of the last iteration
 };
 
 // Deepens from iteration 1 on a budget of budget_cs from start, which it

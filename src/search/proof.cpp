@@ -49,8 +49,8 @@ struct RootChoice {
     Move move;
     int32_t proof;
     int32_t disproof;
-    bool refined;   // its numbers come from a tree of its own
-    double chance;  // suicide: pn_win_chance of the move's node
+    bool refined;    // its numbers come from a tree of its own
+    double chance;   // suicide: pn_win_chance of the move's node
     int64_t effort;  // proved lost: the nodes its refutation took
     int32_t plies;   // its line as the tree follows it, the move included
 };
@@ -141,7 +141,8 @@ uint32_t terminal_value() {
         const uint32_t bare = may_be_bare() ? bare_side_value(false) : PN_UNKNOWN;
         if (bare != PN_UNKNOWN) return bare;
     }
-    if (side_to_move_in_check() && !has_legal_move()) return won_by(r.no_move_wins ? pos.white_to_move : !pos.white_to_move);
+    if (side_to_move_in_check() && !has_legal_move())
+        return won_by(r.no_move_wins ? pos.white_to_move : !pos.white_to_move);
     return PN_UNKNOWN;
 }
 
@@ -280,7 +281,6 @@ void climb_to_root(const PNNode* n) {
         n = pn_node(n->parent);
     }
 }
-
 
 // Past the time limit, or a line waits that should end the search (a "?" or,
 // outside crazyhouse and bughouse, a move): the engine answers at once
@@ -567,11 +567,11 @@ void post_move_played() {
 
 void report(PNNode* root) {
     search_print("P: %d D: %d N: %lld S: %lld Mem: %2.2fM Iters: %d\n", root->proof, root->disproof,
-                static_cast<long long>(pn.nodes), static_cast<long long>(pn.size),
-                static_cast<double>(pn.nodes) * PN_NODE_BYTES / 1048576.0, pn.iterations);
+                 static_cast<long long>(pn.nodes), static_cast<long long>(pn.size),
+                 static_cast<double>(pn.nodes) * PN_NODE_BYTES / 1048576.0, pn.iterations);
     if (search_request.xboard_mode && search_request.post_mode)
         search_print("tellics whisper proof %d, disproof %d, %lld nodes, %d iters, highest depth %d\n", root->proof,
-                    root->disproof, static_cast<long long>(pn.nodes), pn.iterations, pn.max_depth);
+                     root->disproof, static_cast<long long>(pn.nodes), pn.iterations, pn.max_depth);
     if (root->proof == 0) {
         root->value = PN_WON;
         print_winning_line(root);
@@ -611,11 +611,8 @@ void pn_set_numbers(PNNode* n) {
             n->proof = 0;
             n->disproof = PN_INFINITY;
             return;
-        case PN_DRAWN:
-            n->proof = n->disproof = PN_DRAW_NUMBER;
-            return;
-        default:
-            estimate_numbers(n);
+        case PN_DRAWN: n->proof = n->disproof = PN_DRAW_NUMBER; return;
+        default: estimate_numbers(n);
     }
 }
 
@@ -796,7 +793,7 @@ void refine_choice(int32_t time_limit) {
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
         search_print("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,
-                    static_cast<long long>(c.effort), pn.iterations - iterations_before);
+                     static_cast<long long>(c.effort), pn.iterations - iterations_before);
         if (c.proof == 0) {
             search_print("This position is WON.\n");
             break;

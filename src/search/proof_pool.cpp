@@ -47,7 +47,7 @@ int64_t allocate_pool(int64_t nodes) {
         if (nodes <= PN_MIN_NODE_LIMIT) return 0;
         const int64_t smaller = nodes / 2 > PN_MIN_NODE_LIMIT ? nodes / 2 : PN_MIN_NODE_LIMIT;
         search_print("Not enough memory for %lld proof nodes; trying %lld.\n", static_cast<long long>(nodes),
-                    static_cast<long long>(smaller));
+                     static_cast<long long>(smaller));
         nodes = smaller;
     }
 }
@@ -82,7 +82,7 @@ int64_t grow_pool_for_time_left(int64_t nodes, int32_t time_limit) {
     void* grown = pn_sizing.reallocate(pn.pool, grown_bytes);
     if (!grown) {
         search_print("Not enough memory for %lld proof nodes; keeping %lld.\n", static_cast<long long>(nodes + extra),
-                    static_cast<long long>(nodes));
+                     static_cast<long long>(nodes));
         return nodes;
     }
     std::memset(static_cast<char*>(grown) + bytes, 0, grown_bytes - bytes);
@@ -97,7 +97,7 @@ int32_t pn_node_capacity() {
     }
     if (pn_sizing.node_limit > PN_MAX_NODE_LIMIT) {
         search_print("Proof node limit %d is too large; using %d.\n", pn_sizing.node_limit,
-                    static_cast<int32_t>(PN_MAX_NODE_LIMIT));
+                     static_cast<int32_t>(PN_MAX_NODE_LIMIT));
         return static_cast<int32_t>(PN_MAX_NODE_LIMIT);
     }
     return pn_sizing.node_limit;

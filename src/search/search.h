@@ -13,9 +13,7 @@ constexpr int32_t KING_CAPTURE_SCORE = 50000;
 
 // Nodes at this ply or beyond are scored statically: the per-ply tables and
 // the undo stack end at MAX_PLY, and the key history after the game record.
-inline bool at_ply_limit() {
-    return pos.ply >= MAX_PLY - 1 || pos.move_number + pos.ply >= HASH_HISTORY_SIZE;
-}
+inline bool at_ply_limit() { return pos.ply >= MAX_PLY - 1 || pos.move_number + pos.ply >= HASH_HISTORY_SIZE; }
 
 // Right after make_move(list, i): the new key into the repetition history
 // and the move into the searcher's move path.

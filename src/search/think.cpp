@@ -226,8 +226,8 @@ Move run_think(Searcher& s) {
         const bool shared = rules().proof_shares_time && !search_request.analyzing;
         proof_choose_move(shared ? static_cast<int32_t>(int64_t{full} * LOSERS_PROOF_PERCENT / 100) : full);
         pos.ep_square = saved_ep;
-        handed_over = shared && pn_move.target != 0 && search_outcome.game_result == RESULT_NONE &&
-                      alpha_beta_takes_over(s);
+        handed_over =
+            shared && pn_move.target != 0 && search_outcome.game_result == RESULT_NONE && alpha_beta_takes_over(s);
     }
     const bool has_pn_move = pn_move.target != 0 && !handed_over;
 
@@ -284,4 +284,3 @@ SearchOutcome think(const SearchRequest& request, const SearchHost& host) {
     search_outcome.move = run_think(main_searcher);
     return search_outcome;
 }
-

@@ -43,9 +43,12 @@ bool scan_int(const char** text, int32_t* value) {
     const long v = std::strtol(*text, &end, 10);
     if (end == *text) return false;
     *text = end;
-    if (v > INT32_MAX) *value = INT32_MAX;
-    else if (v < INT32_MIN) *value = INT32_MIN;
-    else *value = static_cast<int32_t>(v);
+    if (v > INT32_MAX)
+        *value = INT32_MAX;
+    else if (v < INT32_MIN)
+        *value = INT32_MIN;
+    else
+        *value = static_cast<int32_t>(v);
     return true;
 }
 
@@ -102,7 +105,8 @@ void read_values(std::FILE* file) {
     read_int_value(file, &drop_pruning_enabled);
     read_int_value(file, &book_learning_enabled);
     read_int_value(file, &futility_enabled);
-    for (TropismTable* table : {&eval_params.tropism_pawn, &eval_params.tropism_bishop, &eval_params.tropism_knight, &eval_params.tropism_rook, &eval_params.tropism_queen})
+    for (TropismTable* table : {&eval_params.tropism_pawn, &eval_params.tropism_bishop, &eval_params.tropism_knight,
+                                &eval_params.tropism_rook, &eval_params.tropism_queen})
         read_row(file, &(*table)[1], 7);
     for (auto& row : eval_params.king_danger) read_row(file, row.data(), KING_DANGER_COLUMNS);
 }
@@ -129,8 +133,8 @@ void allocate_tables() {
         std::printf("Not enough memory for %d eval cache entries.\n", cache_entries);
         std::exit(1);
     }
-    std::printf("Allocated %lu eval cache entries, totalling %lu bytes.\n",
-                static_cast<unsigned long>(ecache.size), static_cast<unsigned long>(ecache.size) * 8UL);
+    std::printf("Allocated %lu eval cache entries, totalling %lu bytes.\n", static_cast<unsigned long>(ecache.size),
+                static_cast<unsigned long>(ecache.size) * 8UL);
 }
 
 }  // namespace

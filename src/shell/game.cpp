@@ -184,8 +184,8 @@ void print_search_counters() {
                 percent(c.stats.null_cuts, c.stats.null_tries + 1.0), c.stats.threat_extensions);
     std::printf("DeltaTries : %d  DeltaCuts : %d  CutRate : %f%%\n", c.stats.delta_tries, c.stats.delta_cuts,
                 percent(c.stats.delta_cuts, c.stats.delta_tries + 1.0));
-    std::printf("Check extensions: %ld  Razor drops : %ld  Razor Material : %ld\n", c.stats.check_extensions, c.stats.razor_drops,
-                c.stats.razor_material);
+    std::printf("Check extensions: %ld  Razor drops : %ld  Razor Material : %ld\n", c.stats.check_extensions,
+                c.stats.razor_drops, c.stats.razor_material);
     std::printf("Move ordering : %f%%\n", percent(c.stats.first_move_fail_highs, c.stats.fail_highs + 1.0));
 }
 
@@ -237,8 +237,8 @@ bool engine_is_mated_or_drawn() {
 
 // Analysis plays no move of its own: the moves typed in it are analysed.
 bool engine_to_move() {
-    return !modes.edit_mode && !modes.analyzing && pos.white_to_move == engine_side && !modes.force_mode && !partner_sit &&
-           game_result == RESULT_NONE && !game_closed;
+    return !modes.edit_mode && !modes.analyzing && pos.white_to_move == engine_side && !modes.force_mode &&
+           !partner_sit && game_result == RESULT_NONE && !game_closed;
 }
 
 void play_engine_turn() {
@@ -326,7 +326,10 @@ void start_new_game() {
     new_game();
     game_result = RESULT_NONE;
     game_phase = 0;
+    // The line of the game before goes too: a take-back to the start would
+    // otherwise bring it back.
     book_ply = 0;
+    book_line[0] = '\0';
     book_learn_hash = 0;
 }
 

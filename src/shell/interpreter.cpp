@@ -146,8 +146,9 @@ void report_unsupported_variant(const char* line) {
     if (modes.xboard_mode)
         std::printf("Error (unsupported variant): %s\n", name);
     else
-        std::printf("Unknown variant: %s (the variants are normal, crazyhouse, bughouse, suicide, giveaway and losers)\n",
-                    name);
+        std::printf(
+            "Unknown variant: %s (the variants are normal, crazyhouse, bughouse, suicide, giveaway and losers)\n",
+            name);
 }
 
 void command_variant(const char* line) {
@@ -156,8 +157,8 @@ void command_variant(const char* line) {
         Variant variant;
     };
     static const Name names[] = {
-        {"normal", VARIANT_NORMAL},     {"crazyhouse", VARIANT_CRAZYHOUSE}, {"bughouse", VARIANT_BUGHOUSE},
-        {"suicide", VARIANT_SUICIDE},   {"giveaway", VARIANT_SUICIDE},      {"losers", VARIANT_LOSERS},
+        {"normal", VARIANT_NORMAL},   {"crazyhouse", VARIANT_CRAZYHOUSE}, {"bughouse", VARIANT_BUGHOUSE},
+        {"suicide", VARIANT_SUICIDE}, {"giveaway", VARIANT_SUICIDE},      {"losers", VARIANT_LOSERS},
     };
     const Name* found = nullptr;
     for (const Name& n : names) {
@@ -204,7 +205,8 @@ void read_increment(const char* text) {
 
 void command_level(const char* line) {
     const char* text = text_from(line, 6);
-    long moves = limits.clock.moves_per_control, minutes = limits.clock.base_minutes, seconds = limits.clock.base_seconds;
+    long moves = limits.clock.moves_per_control, minutes = limits.clock.base_minutes,
+         seconds = limits.clock.base_seconds;
     char inc[32] = "";
     if (std::strchr(text, ':')) {
         std::sscanf(text, "%ld %ld:%ld %31s", &moves, &minutes, &seconds, inc);
@@ -216,7 +218,8 @@ void command_level(const char* line) {
     limits.clock.base_minutes = clamp_to_int32(minutes);
     limits.clock.base_seconds = clamp_to_int32(seconds);
     read_increment(inc);
-    limits.clock.time_left = limits.clock.opp_time_left = clamp_to_int32((60LL * limits.clock.base_minutes + limits.clock.base_seconds) * 100LL);
+    limits.clock.time_left = limits.clock.opp_time_left =
+        clamp_to_int32((60LL * limits.clock.base_minutes + limits.clock.base_seconds) * 100LL);
     limits.clock.fixed_time = 0;
     limits.time_bank = 0;
 }
@@ -312,7 +315,8 @@ void command_partner(const char* line) {
         has_partner = 1;
         std::printf("tellics ptell Hello! I am Vadur and hope you enjoy playing with me.\n");
         std::printf("tellics ptell For help on some commands that I understand, ptell me 'help'\n");
-        std::printf("tellics ptell Please note : you *must* use ptell when talking with me, a normal tell will not work.\n");
+        std::printf(
+            "tellics ptell Please note : you *must* use ptell when talking with me, a normal tell will not work.\n");
         std::printf("tellics set f5 bughouse\n");
         return;
     }
@@ -459,6 +463,7 @@ void report_unknown_command(const char* typed, const char* line) {
 // matched.
 bool handle_early_command(const char* line) {
     if (is_exact(line, "quit")) end_program();
+    // clang-format off
     if (is_exact(line, "exit")) command_exit();
     else if (is_exact(line, "diagram") || is_exact(line, "d")) modes.show_diagram ^= 1;
     else if (has_prefix(line, "perft")) command_perft(line);
@@ -474,6 +479,7 @@ bool handle_early_command(const char* line) {
     else if (is_exact(line, "easy")) modes.ponder_enabled = 0;
     else if (is_exact(line, "?")) {}
     else if (is_exact(line, "white")) {
+        // clang-format on
         pos.white_to_move = 1;
         root_black = 0;
         engine_side = 0;
@@ -481,31 +487,38 @@ bool handle_early_command(const char* line) {
         pos.white_to_move = 0;
         root_black = 1;
         engine_side = 1;
-    } else if (is_exact(line, "force")) modes.force_mode = 1;
+    } else if (is_exact(line, "force"))
+        modes.force_mode = 1;
     else if (is_exact(line, "go")) {
         engine_side = pos.white_to_move;
         modes.force_mode = 0;
         game_closed = 0;
+        // clang-format off
     } else if (has_prefix(line, "time")) read_clock_value(text_from(line, 5), &limits.clock.time_left);
     else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &limits.clock.opp_time_left);
     else if (has_prefix(line, "level")) command_level(line);
     else if (has_prefix(line, "rating")) command_rating(line);
     else if (has_prefix(line, "holding")) command_holding(line);
     else if (has_prefix(line, "variant")) command_variant(line);
+    // clang-format on
     // The main loop starts the analysis at once and again after every
     // later line; started here too, one that ends by itself would run twice.
+    // clang-format off
     else if (has_prefix(line, "analyze")) modes.analyzing = 1;
     else if (has_prefix(line, "undo")) command_undo();
     else if (has_prefix(line, "remove")) command_remove();
+    // clang-format on
     else if (has_prefix(line, "edit")) {
         modes.edit_mode = 1;
         modes.edit_colour = 0;
-    } else return false;
+    } else
+        return false;
     return true;
 }
 
 // The commands after the edit-mode lines; true when one matched.
 bool handle_late_command(const char* line) {
+    // clang-format off
     if (has_prefix(line, "partner")) command_partner(line);
     else if (has_prefix(line, "ptell")) handle_ptell(line);
     else if (has_prefix(line, "test")) run_epd_test();
@@ -529,6 +542,7 @@ bool handle_late_command(const char* line) {
     else if (is_exact(line, "help")) command_help();
     else if (is_ignored_protocol_command(line)) {}
     else return false;
+    // clang-format on
     return true;
 }
 

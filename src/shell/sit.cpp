@@ -16,19 +16,17 @@ constexpr int32_t SIT_RESERVE_MAX = 1000;
 constexpr int32_t RESERVE_MOVE_SHARE = 10;
 constexpr long WAIT_STEP_NS = 10 * 1000 * 1000;
 
-int32_t turn_open = 0;        // the engine's turn has begun and is noted
-int32_t turn_move = 0;        // the record length at its start
+int32_t turn_open = 0;  // the engine's turn has begun and is noted
+int32_t turn_move = 0;  // the record length at its start
 WallClock turn_start = {0, 0};
-int32_t turn_clock = 0;       // the engine's clock when it began
+int32_t turn_clock = 0;  // the engine's clock when it began
 
 bool engine_on_turn() {
     return rules().partner_board && !modes.edit_mode && !modes.force_mode && game_result == RESULT_NONE &&
            pos.white_to_move == engine_side;
 }
 
-int32_t time_to_reserve() {
-    return turn_clock - sit_reserve_cs() - cs_between(turn_start, read_wall_clock());
-}
+int32_t time_to_reserve() { return turn_clock - sit_reserve_cs() - cs_between(turn_start, read_wall_clock()); }
 
 }  // namespace
 

@@ -86,11 +86,13 @@ int wait_for(Live* e, const std::function<bool(const std::string&)>& want, long 
 }
 
 int wait_for_line(Live* e, const std::string& text, long timeout_ms) {
-    return wait_for(e, [&](const std::string& l) { return l == text; }, timeout_ms);
+    return wait_for(
+        e, [&](const std::string& l) { return l == text; }, timeout_ms);
 }
 
 int wait_for_move(Live* e, long timeout_ms) {
-    return wait_for(e, [](const std::string& l) { return starts_with(l, "move "); }, timeout_ms);
+    return wait_for(
+        e, [](const std::string& l) { return starts_with(l, "move "); }, timeout_ms);
 }
 
 bool seen_since(const Live& e, size_t from, const std::function<bool(const std::string&)>& what) {
@@ -135,9 +137,11 @@ const GoCase GO_CASES[] = {
 };
 
 const char* const STATISTICS[] = {
+    // clang-format off
     "Nodes: ",           "NPS: ",          "ECacheProbes : ",   "TTStores : ",
     "NTries : ",         "DeltaTries : ",  "Check extensions: ", "Move ordering : ",
     "Material score: 0   Eval : ",         "Hash : ",
+    // clang-format on
 };
 
 class ThinkE2EGo : public ::testing::TestWithParam<GoCase> {};
@@ -148,10 +152,12 @@ TEST_P(ThinkE2EGo, PhaseStatisticsThenALegalMove) {
     launch(&e, {});
     for (const std::string& l : c.setup) say(&e, l);
 
-    const int hash = wait_for(&e, [](const std::string& l) { return starts_with(l, "Hash : "); }, PATIENCE_MS);
+    const int hash = wait_for(
+        &e, [](const std::string& l) { return starts_with(l, "Hash : "); }, PATIENCE_MS);
     ASSERT_GE(hash, 10) << e.transcript;
     // Interactive mode sets the move off with an empty line.
-    const int move_at = wait_for(&e, [](const std::string& l) { return !l.empty(); }, PATIENCE_MS);
+    const int move_at = wait_for(
+        &e, [](const std::string& l) { return !l.empty(); }, PATIENCE_MS);
     ASSERT_GE(move_at, 0) << e.transcript;
     std::string move = e.out[static_cast<size_t>(move_at)];
     if (c.xboard) {
@@ -165,7 +171,8 @@ TEST_P(ThinkE2EGo, PhaseStatisticsThenALegalMove) {
     const int first_stat = hash - 9;
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(starts_with(e.out[static_cast<size_t>(first_stat + i)], STATISTICS[i]))
-            << "statistics line " << i << "\n" << e.transcript;
+            << "statistics line " << i << "\n"
+            << e.transcript;
     EXPECT_EQ(e.out[static_cast<size_t>(first_stat - 1)], "") << e.transcript;
 
     // Between the phase line and the statistics only thinking lines and the
@@ -201,8 +208,7 @@ void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
 const BudgetCase BUDGETS[] = {
     // No new iteration after two thirds of the second, none cut before it.
     {"one_second", {"xboard", "variant normal", "st 1"}, 500, 1000 + SLACK_MS},
-    {"single_reply", {"xboard", "variant normal", "st 30", "setboard k7/8/8/8/8/5n1n/5P1P/6BK w - - 0 1"}, 0,
-     SLACK_MS},
+    {"single_reply", {"xboard", "variant normal", "st 30", "setboard k7/8/8/8/8/5n1n/5P1P/6BK w - - 0 1"}, 0, SLACK_MS},
 };
 
 class ThinkE2ETime : public ::testing::TestWithParam<BudgetCase> {};
@@ -261,8 +267,8 @@ struct InputCase {
     const char* name;
     bool xboard;
     const char* variant;
-    int seconds;       // "st"
-    const char* line;  // nullptr: the input is closed instead
+    int seconds;          // "st"
+    const char* line;     // nullptr: the input is closed instead
     long min_ms, max_ms;  // from "go" to the move
 };
 
@@ -325,8 +331,9 @@ TEST_P(ThinkE2EInput, LineDuringTheSearch) {
     // The rest of the "?" line is nothing typed.
     say(&e, "ping 6");
     ASSERT_GE(wait_for(&e, pong("6"), PATIENCE_MS), 0) << e.transcript;
-    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return without_prompts(l).rfind("Illegal move", 0) == 0; }))
-        << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) {
+        return without_prompts(l).rfind("Illegal move", 0) == 0;
+    })) << e.transcript;
     finish(&e);
 }
 
@@ -341,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ThinkE2EInput, ::testing::ValuesIn(INPUTS),
 struct SdCase {
     const char* name;
     std::vector<std::string> lines;  // the last one is "go"
-    int deepest;  // the deepest thinking line allowed; 0: deeper than 2 wanted
+    int deepest;                     // the deepest thinking line allowed; 0: deeper than 2 wanted
 };
 
 void PrintTo(const SdCase& c, std::ostream* os) { *os << c.name; }
@@ -418,9 +425,9 @@ INSTANTIATE_TEST_SUITE_P(Variants, ThinkE2EPonder, ::testing::Values("normal", "
 struct MateCase {
     const char* name;
     const char* fen;
-    const char* move;     // nullptr: more than one move mates as fast
-    const char* kibitz;   // nullptr: none
-    const char* result;   // nullptr: the game goes on
+    const char* move;    // nullptr: more than one move mates as fast
+    const char* kibitz;  // nullptr: none
+    const char* result;  // nullptr: the game goes on
 };
 
 void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name; }
@@ -482,8 +489,8 @@ struct ProofPostCase {
 void PrintTo(const ProofPostCase& c, std::ostream* os) { *os << c.name; }
 
 const ProofPostCase PROOF_POSTS[] = {
-    {"suicide_post", "suicide", true},   {"suicide_nopost", "suicide", false}, {"giveaway_post", "giveaway", true},
-    {"losers_post", "losers", true},     {"losers_nopost", "losers", false},
+    {"suicide_post", "suicide", true}, {"suicide_nopost", "suicide", false}, {"giveaway_post", "giveaway", true},
+    {"losers_post", "losers", true},   {"losers_nopost", "losers", false},
 };
 
 class ThinkE2EProofPost : public ::testing::TestWithParam<ProofPostCase> {};
@@ -522,7 +529,9 @@ TEST(ThinkE2EAnalysis, RunsUntilExitAndTheProgramGoesOn) {
     launch(&e, {"xboard", "variant normal", "post", "analyze"});
     ASSERT_GE(wait_for(&e, is_thinking_line, PATIENCE_MS), 0) << e.transcript;
     say(&e, ".");
-    ASSERT_GE(wait_for(&e, [](const std::string& l) { return starts_with(l, "stat01: "); }, PATIENCE_MS), 0)
+    ASSERT_GE(wait_for(
+                  &e, [](const std::string& l) { return starts_with(l, "stat01: "); }, PATIENCE_MS),
+              0)
         << e.transcript;
     say(&e, "exit");
     const long sent = now_ms();
@@ -532,7 +541,8 @@ TEST(ThinkE2EAnalysis, RunsUntilExitAndTheProgramGoesOn) {
 
     // Nothing thinks any more.
     const size_t after = e.out.size();
-    wait_for(&e, [](const std::string&) { return false; }, 500);
+    wait_for(
+        &e, [](const std::string&) { return false; }, 500);
     EXPECT_FALSE(seen_since(e, after, is_thinking_line)) << e.transcript;
     EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return starts_with(l, "move "); })) << e.transcript;
     finish(&e);
@@ -565,12 +575,14 @@ TEST(ThinkE2EAnalysis, AtTheTerminalTypedLinesReachIt) {
     ASSERT_GE(wait_for(&e, black_line, PATIENCE_MS), 0) << e.transcript;
     say(&e, "exit");
     say(&e, "undo");
-    ASSERT_GE(wait_for(&e, [](const std::string& l) { return without_prompts(l) == "Move number : 1"; }, PATIENCE_MS),
+    ASSERT_GE(wait_for(
+                  &e, [](const std::string& l) { return without_prompts(l) == "Move number : 1"; }, PATIENCE_MS),
               0)
         << e.transcript;
 
     const size_t after = e.out.size();
-    wait_for(&e, [](const std::string&) { return false; }, 500);
+    wait_for(
+        &e, [](const std::string&) { return false; }, 500);
     EXPECT_FALSE(seen_since(e, after, is_thinking_line)) << e.transcript;
     EXPECT_FALSE(seen_since(e, 0, is_last_statistics_line)) << e.transcript;
     finish(&e);
@@ -598,10 +610,14 @@ const InterfaceCase INTERFACES[] = {
     {"xboard",
      {"xboard", "protover 2", "new", "random", "level 40 1 0", "post", "hard", "force",
       "setboard 8/8/8/8/8/5k2/7K/3q4 w - - 0 1", "time 6000", "otim 6000", "go"},
-     "move h2h3", "Material score: -900 ", 60000},
+     "move h2h3",
+     "Material score: -900 ",
+     60000},
     {"gnome_chess",
      {"xboard", "random", "easy", "force", "setboard 3Q4/7k/8/4K3/8/8/8/8 w - - 0 1", "e5f6", "go"},
-     "move h7h6", "Material score: 900 ", 300000},
+     "move h7h6",
+     "Material score: 900 ",
+     300000},
 };
 
 class ThinkE2EInterface : public ::testing::TestWithParam<InterfaceCase> {};
@@ -620,8 +636,9 @@ TEST_P(ThinkE2EInterface, NormalChessWithoutAVariantLine) {
     EXPECT_LE(now_ms() - sent, c.clock_ms / 10 + SLACK_MS) << e.transcript;
     EXPECT_EQ(e.out[static_cast<size_t>(move)], c.move) << e.transcript;
     EXPECT_TRUE(seen_since(e, 0, [&](const std::string& l) { return starts_with(l, c.material); })) << e.transcript;
-    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return starts_with(l, "tellics ptell I'll have to sit"); }))
-        << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) {
+        return starts_with(l, "tellics ptell I'll have to sit");
+    })) << e.transcript;
     finish(&e);
 }
 
@@ -637,7 +654,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, ThinkE2EInterface, ::testing::ValuesIn(INTERFA
 struct QuietCase {
     const char* name;
     std::vector<std::string> opening;
-    bool engine_moves;  // the opening ends with the engine's reply
+    bool engine_moves;              // the opening ends with the engine's reply
     std::vector<std::string> then;  // the last one is "ping 4"
     bool thinks;
 };
@@ -653,8 +670,10 @@ const QuietCase QUIET[] = {
     // Told to sit by its partner, a bughouse engine waits thinking, but not
     // while the interface holds it in force mode.
     {"force_while_sitting",
-     {"xboard", "new", "variant bughouse", "hard", "post", "ptell sit", "force", "e2e4", "e7e5"}, false,
-     {"ping 4"}, false},
+     {"xboard", "new", "variant bughouse", "hard", "post", "ptell sit", "force", "e2e4", "e7e5"},
+     false,
+     {"ping 4"},
+     false},
 };
 
 bool is_search_line(const std::string& l) {
@@ -674,7 +693,8 @@ TEST_P(ThinkE2EQuiet, NoSearchUnlessAnalysing) {
     for (const std::string& l : c.then) say(&e, l);
     ASSERT_GE(wait_for_line(&e, "pong 4", PATIENCE_MS), 0) << e.transcript;
     const size_t answered = e.out.size();
-    wait_for(&e, [](const std::string&) { return false; }, 3000);
+    wait_for(
+        &e, [](const std::string&) { return false; }, 3000);
     EXPECT_EQ(seen_since(e, answered, is_search_line), c.thinks) << e.transcript;
     finish(&e);
 }

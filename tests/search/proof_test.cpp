@@ -110,11 +110,11 @@ TEST_F(ProofSearch, RootWonByTheVariantsRules) {
         int32_t result;
     };
     const Case cases[] = {
-        {VARIANT_SUICIDE, "8/8/8/8/8/8/8/k7 w - - 0 1", 0, RESULT_WHITE_WINS},    // no pieces
+        {VARIANT_SUICIDE, "8/8/8/8/8/8/8/k7 w - - 0 1", 0, RESULT_WHITE_WINS},   // no pieces
         {VARIANT_SUICIDE, "K7/8/8/8/8/8/8/8 b - - 7 40", 0, RESULT_BLACK_WINS},  // bare with quiet moves before
-        {VARIANT_SUICIDE, "8/8/8/8/8/p7/P7/8 w - - 0 1", 1, RESULT_WHITE_WINS},   // no move
+        {VARIANT_SUICIDE, "8/8/8/8/8/p7/P7/8 w - - 0 1", 1, RESULT_WHITE_WINS},  // no move
         {VARIANT_SUICIDE, "8/8/8/8/p7/P7/8/8 b - - 0 1", 1, RESULT_BLACK_WINS},
-        {VARIANT_LOSERS, "k7/8/8/8/8/8/p7/K7 w - - 0 1", 0, RESULT_WHITE_WINS},   // bare king
+        {VARIANT_LOSERS, "k7/8/8/8/8/8/p7/K7 w - - 0 1", 0, RESULT_WHITE_WINS},  // bare king
         {VARIANT_LOSERS, "k7/P7/8/8/8/8/8/K7 b - - 9 40", 0, RESULT_BLACK_WINS},
         {VARIANT_LOSERS, "k7/8/8/8/8/8/5PPP/r5K1 w - - 0 1", 0, RESULT_WHITE_WINS},  // mated
         {VARIANT_LOSERS, "R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1", 0, RESULT_BLACK_WINS},
@@ -419,11 +419,11 @@ TEST(ProofPoolSize, FollowsTheTimeWithinTheBudgetAboveTheFloor) {
         int64_t rate, budget, floor, nodes;
     };
     const Case cases[] = {
-        {10, 200000, GB, 20000, 66819},          // (2500000 + 440000) / 44, rounded up
-        {1000, 200000, GB, 20000, 5691819},      // a longer time, a larger pool
-        {1000, 400000, GB, 20000, 11373637},     // a faster machine, a larger pool
+        {10, 200000, GB, 20000, 66819},           // (2500000 + 440000) / 44, rounded up
+        {1000, 200000, GB, 20000, 5691819},       // a longer time, a larger pool
+        {1000, 400000, GB, 20000, 11373637},      // a faster machine, a larger pool
         {1000, 200000, 64 * MB, 20000, 1525201},  // capped by the budget
-        {1000, 200000, MB, 200000, 200000},      // the configured limit stays the floor
+        {1000, 200000, MB, 200000, 200000},       // the configured limit stays the floor
         {0, 200000, GB, 20000, 20000},
         {-500, 200000, GB, 20000, 20000},
         {2147483647, 1000000, int64_t{1} << 50, 20000, 390451571},  // what 32-bit references reach

@@ -313,8 +313,8 @@ const char* const sit_tell = "tellics ptell I'll have to sit";
 
 const SitCase sit_cases[] = {
     {"tells_partner", 0, SIT_NONE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
-    {"resigns_when_partner_lost", 1, SIT_NONE, 0,
-     "tellics kibitz Both players dead...resigning...\ntellics resign\n", 1, SIT_NONE},
+    {"resigns_when_partner_lost", 1, SIT_NONE, 0, "tellics kibitz Both players dead...resigning...\ntellics resign\n",
+     1, SIT_NONE},
     // Thinking again after a change of holdings: the same sit, not told twice.
     {"same_sit_again_is_not_told", 0, SIT_LOST, 0, "", 1, SIT_LOST},
     {"other_sit_is_told", 0, SIT_MATING_PIECE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
@@ -536,7 +536,7 @@ TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     const Move m = o.move;
     const std::string out = testing::internal::GetCapturedStdout();
     pn_sizing.node_limit = saved_limit;
-        EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
+    EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
     EXPECT_NE(m.target, 0);
     EXPECT_EQ(o.root_black, 0);
     EXPECT_EQ(pn.pool, nullptr);
@@ -602,8 +602,10 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
         {"suicide_open", VARIANT_SUICIDE, SUICIDE_START, {}, PN_MIN_NODE_LIMIT, 0},
         {"suicide_won", VARIANT_SUICIDE, SUICIDE_START, BLACK_WINS_WITH_KF7, 1000000, 1},
         // Every move loses; the one hardest to refute is played.
+        // clang-format off
         {"suicide_lost", VARIANT_SUICIDE, SUICIDE_START,
          {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"}, 200000, -1},
+        // clang-format on
         {"losers_open", VARIANT_LOSERS, SUICIDE_START, {}, PN_MIN_NODE_LIMIT, 0},
         // Ra6 and bxa6 must follow.
         {"losers_won", VARIANT_LOSERS, "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", {}, 200000, 1},
@@ -743,16 +745,18 @@ TEST_P(LostPosition, PlaysTheMoveHardestToRefute) {
     EXPECT_EQ(coord(m), c.hardest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Suicide, LostPosition,
-    ::testing::Values(
-        // f2h1 is refuted in 1,096 nodes, f8g7 in 2,280.
-        LostCase{"knight_takes_rook_or_bishop_takes_queen", {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"}, "f8g7"},
-        // b1b4 in 370 nodes, b1c1 in 2,096.
-        LostCase{"rook_takes_pawn_or_bishop",
-                 {"b2b4", "a7a6", "b4b5", "a6b5", "c2c4", "b5c4", "d1b3", "c4b3", "a2b3", "a8a1", "b3b4", "a1b1", "e2e3"},
-                 "b1c1"}),
-    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Suicide, LostPosition,
+                         ::testing::Values(
+                             // f2h1 is refuted in 1,096 nodes, f8g7 in 2,280.
+                             LostCase{"knight_takes_rook_or_bishop_takes_queen",
+                                      {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"},
+                                      "f8g7"},
+                             // b1b4 in 370 nodes, b1c1 in 2,096.
+                             LostCase{"rook_takes_pawn_or_bishop",
+                                      {"b2b4", "a7a6", "b4b5", "a6b5", "c2c4", "b5c4", "d1b3", "c4b3", "a2b3", "a8a1",
+                                       "b3b4", "a1b1", "e2e3"},
+                                      "b1c1"}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 // Suicide positions from lost games, with a move that loses there.
 struct GameMoveCase {
@@ -800,13 +804,12 @@ TEST_P(RefutedChoice, IsCheckedAndNotPlayed) {
 // Rare since drawn leaves count as no win. Here h8f8 is refuted, then h8g8.
 INSTANTIATE_TEST_SUITE_P(
     Suicide, RefutedChoice,
-    ::testing::Values(GameMoveCase{"rook_to_f8",
-                                   {"h2h4", "e7e6", "b2b4", "d8h4", "h1h4", "f8b4", "h4b4", "b7b5", "b4b5",
-                                    "g8e7", "b5b8", "a8b8", "c1b2", "b8b2", "b1c3", "b2a2", "c3a2", "g7g6",
-                                    "c2c4", "e7c6", "d2d4", "c6d4", "d1d4", "c7c5", "d4d7", "c8d7", "e1d2",
-                                    "e8e7", "g2g3", "e7d6", "d2e3", "d6e5", "f2f4", "e5f4", "g3f4", "f7f5",
-                                    "f1g2"},
-                                   "h8f8"}),
+    ::testing::Values(GameMoveCase{
+        "rook_to_f8",
+        {"h2h4", "e7e6", "b2b4", "d8h4", "h1h4", "f8b4", "h4b4", "b7b5", "b4b5", "g8e7", "b5b8", "a8b8", "c1b2",
+         "b8b2", "b1c3", "b2a2", "c3a2", "g7g6", "c2c4", "e7c6", "d2d4", "c6d4", "d1d4", "c7c5", "d4d7", "c8d7",
+         "e1d2", "e8e7", "g2g3", "e7d6", "d2e3", "d6e5", "f2f4", "e5f4", "g3f4", "f7f5", "f1g2"},
+        "h8f8"}),
     [](const ::testing::TestParamInfo<GameMoveCase>& info) { return std::string(info.param.name); });
 
 // A move one reply of which repeats a position: that reply's drawn node
@@ -825,17 +828,15 @@ TEST_P(DrawnReply, DoesNotMakeTheMoveLookBest) {
 INSTANTIATE_TEST_SUITE_P(
     Suicide, DrawnReply,
     ::testing::Values(GameMoveCase{"knight_back_to_b8",
-                                   {"e2e3", "g7g5", "f1a6", "b7a6", "d1h5", "f8g7", "h5h7", "g7b2", "c1b2",
-                                    "h8h7", "b2f6", "e7f6", "h2h4", "h7h4", "h1h4", "g5h4", "g1h3", "b8c6",
-                                    "b1a3"},
+                                   {"e2e3", "g7g5", "f1a6", "b7a6", "d1h5", "f8g7", "h5h7", "g7b2", "c1b2", "h8h7",
+                                    "b2f6", "e7f6", "h2h4", "h7h4", "h1h4", "g5h4", "g1h3", "b8c6", "b1a3"},
                                    "c6b8"},
                       GameMoveCase{"king_to_c3",
-                                   {"d2d3", "h7h5", "g2g4", "h5g4", "b1d2", "h8h2", "h1h2", "g4g3", "f2g3",
-                                    "e7e6", "b2b4", "f8b4", "c2c3", "b4c3", "d1c2", "c3d2", "c2c7", "d8c7",
-                                    "e1d2", "c7c1", "d2c1", "g8e7", "a1b1", "b7b5", "b1b5", "c8b7", "b5b7",
-                                    "b8a6", "b7a7", "a8a7", "c1b2", "e7g6", "h2h8", "g6h8", "e2e4", "a7a8",
-                                    "b2c3", "a8d8", "c3b2", "a6c7", "b2c3", "e6e5", "g1e2", "f7f5", "e4f5",
-                                    "h8g6", "f5g6", "d7d5", "c3b3", "e8e7"},
+                                   {"d2d3", "h7h5", "g2g4", "h5g4", "b1d2", "h8h2", "h1h2", "g4g3", "f2g3", "e7e6",
+                                    "b2b4", "f8b4", "c2c3", "b4c3", "d1c2", "c3d2", "c2c7", "d8c7", "e1d2", "c7c1",
+                                    "d2c1", "g8e7", "a1b1", "b7b5", "b1b5", "c8b7", "b5b7", "b8a6", "b7a7", "a8a7",
+                                    "c1b2", "e7g6", "h2h8", "g6h8", "e2e4", "a7a8", "b2c3", "a8d8", "c3b2", "a6c7",
+                                    "b2c3", "e6e5", "g1e2", "f7f5", "e4f5", "h8g6", "f5g6", "d7d5", "c3b3", "e8e7"},
                                    "b3c3"}),
     [](const ::testing::TestParamInfo<GameMoveCase>& info) { return std::string(info.param.name); });
 

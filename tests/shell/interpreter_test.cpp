@@ -101,9 +101,8 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
         const char* line;
         int32_t increment_cs;
     } increments[] = {
-        {"level 0 0:10 0.1", 10}, {"level 0 1 0.5", 50},  {"level 40 5 2.25", 225},
-        {"level 0 1 1.999", 200}, {"level 0 2:30 12", 1200}, {"level 0 1 x", 0},
-        {"level 0 1 nan", 0},     {"level 0 1 1e30", INT32_MAX},
+        {"level 0 0:10 0.1", 10},  {"level 0 1 0.5", 50}, {"level 40 5 2.25", 225}, {"level 0 1 1.999", 200},
+        {"level 0 2:30 12", 1200}, {"level 0 1 x", 0},    {"level 0 1 nan", 0},     {"level 0 1 1e30", INT32_MAX},
     };
     for (const auto& c : increments) {
         reset_clock_settings();
@@ -156,8 +155,7 @@ TEST(LeadingNumber, PinnedBelowTenMillion) {
         const char* text;
         int32_t value;
     } rows[] = {
-        {"12 s", 12}, {"  -7", -7}, {"x", 0}, {"9999999", 9999999}, {"42949672", 9999999},
-        {"-99999999999", -9999999},
+        {"12 s", 12}, {"  -7", -7}, {"x", 0}, {"9999999", 9999999}, {"42949672", 9999999}, {"-99999999999", -9999999},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(leading_number(r.text), r.value) << r.text;
@@ -333,16 +331,22 @@ TEST_F(InterpreterTest, TakeBacksLeaveTheHandsAHoldingSet) {
     const Case cases[] = {
         {"capture_before_holding", {"e4d5", "d8d5", "holding [] []", "undo"}, "holding [] []", 0, 0},
         {"two_captures_before_holding",
+         // clang-format off
          {"e4d5", "d8d5", "b1c3", "d5g2", "holding [] []", "undo", "undo", "undo"}, "holding [] []", 0, 0},
+        // clang-format on
         // The dropped pawn goes back to White's hand, worth a pawn again.
+        // clang-format off
         {"drop_taken_back", {"e4d5", "d8d5", "P@e4", "d5e4", "holding [PK] [n]", "remove", "undo"},
          "holding [PP] []", 100, 0},
         {"moves_after_holding", {"e4d5", "holding [N] [p]", "d8d5", "N@f3", "undo", "undo", "undo"},
          "holding [N] [p]", 0, 0},
+        // clang-format on
         // White drops its lent pawn and wins another, which then moves to
         // Black as the lent one once the engine plays White.
+        // clang-format off
         {"lent_pawn_moved_away", {"holding [] []", "P@h3", "a7a6", "e4d5", "black", "(think)", "undo"},
          "holding [] []", 0, 0},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +380,7 @@ TEST_F(InterpreterTest, EditModeLines) {
     EXPECT_EQ(pos.board[SQ_A1], PC_WR);
     EXPECT_EQ(pos.board[SQ_E8], PC_BK);
     EXPECT_EQ(pos.board[SQ_D8], PC_EMPTY);
-    EXPECT_EQ(pos.board[SQ_B1], PC_WN);        // "clear" flipped the colour back
+    EXPECT_EQ(pos.board[SQ_B1], PC_WN);               // "clear" flipped the colour back
     EXPECT_EQ(pos.board[square_at(5, 2)], PC_EMPTY);  // "e2e4" edited nothing
     EXPECT_EQ(pos.hash, compute_hash());
     EXPECT_EQ(pos.hash_history[0], pos.hash);
@@ -433,8 +437,8 @@ TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
         int32_t megabytes;
     };
     const Case cases[] = {
-        {"memory 64", 64}, {"MEMORY 128", 128}, {"memory 0", 128}, {"memory -5", 128}, {"memory lots", 128},
-        {"memory 99999999999", INT32_MAX},
+        {"memory 64", 64},  {"MEMORY 128", 128},  {"memory 0", 128},
+        {"memory -5", 128}, {"memory lots", 128}, {"memory 99999999999", INT32_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
