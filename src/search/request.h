@@ -75,7 +75,7 @@ struct ThinkingLine {
     int64_t nodes;
     const Move* moves;  // from the root position; a note's one move
     int32_t count;
-    int32_t note;       // 1: a root move that changes the picture, no full line
+    int32_t note;  // 1: a root move that changes the picture, no full line
 };
 
 struct SearchHost {

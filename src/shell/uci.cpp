@@ -204,7 +204,7 @@ ClockSettings uci_clock(const GoLimits& go) {
     if (go.movestogo > 0) {
         // The engine's rule for repeating controls, on what is left: the
         // clock shared by the moves to go.
-        c.moves_per_control = go.movestogo;
+        c.moves_per_control = static_cast<int32_t>(go.movestogo < MOVE_LIST_SIZE ? go.movestogo : MOVE_LIST_SIZE);
         c.base_minutes = 0;
         c.base_seconds = c.time_left / 100;
     } else {
@@ -317,7 +317,7 @@ Move run_multipv(const GoLimits& go) {
     line.infinite = 1;
     Move best = zero_move;
     int64_t nodes = 0;
-    const int32_t deepest = go.depth > 0 && go.depth < MAX_UCI_DEPTH ? go.depth : MAX_UCI_DEPTH;
+    const int32_t deepest = go.depth > 0 && go.depth < MAX_UCI_DEPTH ? static_cast<int32_t>(go.depth) : MAX_UCI_DEPTH;
     for (int32_t depth = 2; depth <= deepest && !uci.stop; ++depth) {
         Move firsts[MULTIPV_MAX];
         int32_t found = 0;
@@ -350,26 +350,45 @@ int64_t next_number(char** save) {
     return word ? std::strtoll(word, nullptr, 10) : 0;
 }
 
+// The numbers a "go" may carry, by their keywords.
+struct GoNumber {
+    const char* word;
+    int64_t GoLimits::*field;
+};
+
+constexpr GoNumber go_numbers[] = {
+    {"wtime", &GoLimits::wtime}, {"btime", &GoLimits::btime},         {"winc", &GoLimits::winc},
+    {"binc", &GoLimits::binc},   {"movestogo", &GoLimits::movestogo}, {"movetime", &GoLimits::movetime},
+    {"depth", &GoLimits::depth}, {"nodes", &GoLimits::nodes},         {"mate", &GoLimits::mate},
+};
+
+// A keyword of a number; nullptr for another word.
+const GoNumber* go_number(const char* word) {
+    for (const GoNumber& n : go_numbers)
+        if (std::strcmp(word, n.word) == 0) return &n;
+    return nullptr;
+}
+
 GoLimits parse_go(char* args) {
     GoLimits go;
     char* save = nullptr;
+    // Moves are read after "searchmoves" up to the next keyword.
     bool moves = false;
     for (char* w = strtok_r(args, " \t", &save); w; w = strtok_r(nullptr, " \t", &save)) {
         Move m;
-        if (std::strcmp(w, "wtime") == 0) go.wtime = next_number(&save), moves = false;
-        else if (std::strcmp(w, "btime") == 0) go.btime = next_number(&save), moves = false;
-        else if (std::strcmp(w, "winc") == 0) go.winc = next_number(&save), moves = false;
-        else if (std::strcmp(w, "binc") == 0) go.binc = next_number(&save), moves = false;
-        else if (std::strcmp(w, "movestogo") == 0) go.movestogo = static_cast<int32_t>(next_number(&save)), moves = false;
-        else if (std::strcmp(w, "movetime") == 0) go.movetime = next_number(&save), moves = false;
-        else if (std::strcmp(w, "depth") == 0) go.depth = static_cast<int32_t>(next_number(&save)), moves = false;
-        else if (std::strcmp(w, "nodes") == 0) go.nodes = next_number(&save), moves = false;
-        else if (std::strcmp(w, "mate") == 0) go.mate = static_cast<int32_t>(next_number(&save)), moves = false;
-        else if (std::strcmp(w, "infinite") == 0) go.infinite = 1, moves = false;
-        else if (std::strcmp(w, "ponder") == 0) go.ponder = 1, moves = false;
-        else if (std::strcmp(w, "searchmoves") == 0) moves = true;
-        else if (moves && go.search_move_count < MOVE_LIST_SIZE && parse_user_move(w, &m))
+        const bool keyword = go_number(w) || std::strcmp(w, "infinite") == 0 || std::strcmp(w, "ponder") == 0;
+        if (keyword) moves = false;
+        if (const GoNumber* n = go_number(w)) {
+            go.*(n->field) = next_number(&save);
+        } else if (std::strcmp(w, "infinite") == 0) {
+            go.infinite = 1;
+        } else if (std::strcmp(w, "ponder") == 0) {
+            go.ponder = 1;
+        } else if (std::strcmp(w, "searchmoves") == 0) {
+            moves = true;
+        } else if (moves && go.search_move_count < MOVE_LIST_SIZE && parse_user_move(w, &m)) {
             go.search_moves[go.search_move_count++] = m;
+        }
     }
     return go;
 }
@@ -426,6 +445,7 @@ void command_setoption(char* args) {
         value += 7;
     }
     UciOptions& o = uci.options;
+    // clang-format off
     if (same_word(name, "Hash")) o.hash_mb = read_spin(value, 1, HASH_MB_MAX, o.hash_mb);
     else if (same_word(name, "Ponder")) o.ponder = read_bool(value);
     else if (same_word(name, "OwnBook")) o.own_book = read_bool(value);
@@ -437,6 +457,7 @@ void command_setoption(char* args) {
         for (const VariantName& v : uci_variants)
             if (value && same_word(value, v.name)) select_uci_variant(v.variant);
     }
+    // clang-format on
     // Threads has one value only.
 }
 
@@ -518,7 +539,10 @@ SearchRequest uci_request(const GoLimits& go) {
     r.xboard_mode = 1;
     r.post_mode = 1;
     r.analyzing = uci.options.analyse_mode;
-    r.depth_limit = go.depth > 0 ? go.depth : go.mate > 0 ? 2 * go.mate : 0;
+    // A mate in N moves lies within 2N plies; deeper than the deepest
+    // iteration means no limit.
+    const int64_t plies = go.depth > 0 ? go.depth : go.mate > 0 ? 2 * go.mate : 0;
+    r.depth_limit = plies < MAX_UCI_DEPTH ? static_cast<int32_t>(plies) : 0;
     r.book_ply = book_ply;
     r.use_books = uci.options.own_book && go.search_move_count == 0 ? 1 : 0;
     r.root_moves = go.search_moves;
@@ -549,9 +573,12 @@ int32_t set_up_uci_fen(const char* text) {
             if (last_square && promoted_count < 64) promoted[promoted_count++] = last_square;
             continue;
         }
-        if (std::isdigit(static_cast<unsigned char>(*t))) file += *t - '0';
-        else if (*t == '/') file = 1, --rank;
-        else if (std::isalpha(static_cast<unsigned char>(*t))) last_square = file <= 8 && rank >= 1 ? square_at(file, rank) : 0, ++file;
+        if (std::isdigit(static_cast<unsigned char>(*t)))
+            file += *t - '0';
+        else if (*t == '/')
+            file = 1, --rank;
+        else if (std::isalpha(static_cast<unsigned char>(*t)))
+            last_square = file <= 8 && rank >= 1 ? square_at(file, rank) : 0, ++file;
         fen[n++] = *t;
     }
     hands[h] = '\0';
@@ -577,6 +604,7 @@ void handle_uci_line(const char* typed) {
     while (*args && *args != ' ') ++args;
     if (*args) *args++ = '\0';
     while (*args == ' ') ++args;
+    // clang-format off
     if (std::strcmp(line, "uci") == 0) print_identity();
     else if (std::strcmp(line, "isready") == 0) std::printf("readyok\n");
     else if (std::strcmp(line, "ucinewgame") == 0) command_ucinewgame();
@@ -584,6 +612,7 @@ void handle_uci_line(const char* typed) {
     else if (std::strcmp(line, "go") == 0) command_go(args);
     else if (std::strcmp(line, "setoption") == 0) command_setoption(args);
     else if (std::strcmp(line, "quit") == 0) uci.quit = 1;
+    // clang-format on
     // "stop" and "ponderhit" without a search, and unknown lines: nothing.
 }
 

@@ -32,11 +32,11 @@ struct UciOptions {
 // What one "go" asked for; times in milliseconds, -1 when not given.
 struct GoLimits {
     int64_t wtime = -1, btime = -1, winc = 0, binc = 0;
-    int32_t movestogo = 0;
+    int64_t movestogo = 0;
     int64_t movetime = -1;
-    int32_t depth = 0;
+    int64_t depth = 0;
     int64_t nodes = 0;
-    int32_t mate = 0;
+    int64_t mate = 0;
     int32_t infinite = 0;
     int32_t ponder = 0;
     Move search_moves[MOVE_LIST_SIZE];
@@ -54,8 +54,8 @@ struct UciSession {
     int32_t stop = 0;
     int32_t ponderhit = 0;
     int32_t quit = 0;
-    int32_t pondering = 0;     // the running think is a "go ponder"
-    int64_t node_limit = 0;    // 0 for none
+    int32_t pondering = 0;   // the running think is a "go ponder"
+    int64_t node_limit = 0;  // 0 for none
     // A line that came in while thinking and is not for the search: the loop
     // handles it next. Empty when none.
     char deferred[UCI_LINE_MAX + 1] = "";

@@ -120,21 +120,25 @@ struct SearchCase {
     const char* variant;
     const char* position;
     const char* go;
-    const char* best;        // the best move or moves it must be one of, or "" for any legal one
-    const char* info;        // an info line begins with this, or ""
+    const char* best;  // the best move or moves it must be one of, or "" for any legal one
+    const char* info;  // an info line begins with this, or ""
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 const SearchCase search_cases[] = {
-    {"back_rank_mate", "chess", "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "depth 4", "d1d8", "info depth 2 multipv 1 score mate 1 "},
-    {"mated_whatever_it_plays", "chess", "fen 7k/5Kpp/7P/8/8/8/8/3R4 b - - 0 1", "depth 3", "", "info depth 3 multipv 1 score mate -1 "},
+    {"back_rank_mate", "chess", "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "depth 4", "d1d8",
+     "info depth 2 multipv 1 score mate 1 "},
+    {"mated_whatever_it_plays", "chess", "fen 7k/5Kpp/7P/8/8/8/8/3R4 b - - 0 1", "depth 3", "",
+     "info depth 3 multipv 1 score mate -1 "},
     {"moves_after_startpos", "chess", "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "movetime 300", "", ""},
     {"nodes_limit", "chess", "startpos", "nodes 20000", "", ""},
-    {"searchmoves_restricts_the_root", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4 a2a3", "g2g4 a2a3", ""},
+    {"searchmoves_restricts_the_root", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4 a2a3",
+     "g2g4 a2a3", ""},
     {"searchmoves_one_poor_move", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4", "g2g4", ""},
     {"clock_with_moves_to_go", "chess", "startpos moves d2d4", "wtime 3000 btime 3000 movestogo 5", "", ""},
-    {"queen_drop_mates", "crazyhouse", "fen 6k1/5ppp/8/8/8/8/8/6K1[Q] w - - 0 1", "depth 3", "Q@a8", "info depth 2 multipv 1 score mate 1 "},
+    {"queen_drop_mates", "crazyhouse", "fen 6k1/5ppp/8/8/8/8/8/6K1[Q] w - - 0 1", "depth 3", "Q@a8",
+     "info depth 2 multipv 1 score mate 1 "},
     {"black_drops_from_holding", "crazyhouse", "fen 6k1/8/8/8/8/8/5PPP/6K1[n] b - - 0 1", "depth 4", "", ""},
     // The promotion capture puts the rook in hand, not the pawn: the mark
     // and the hand come back from the game's own moves.
@@ -160,7 +164,8 @@ std::set<std::string> fairy_stockfish_moves(const std::string& variant, const st
     send_line(&fs, "go perft 1");
     for (const std::string& l : read_until(&fs, "Nodes searched", 5000)) {
         const size_t colon = l.find(": ");
-        if (colon != std::string::npos && !starts_with(l, "Nodes") && l.find(' ') == colon + 1) moves.insert(l.substr(0, colon));
+        if (colon != std::string::npos && !starts_with(l, "Nodes") && l.find(' ') == colon + 1)
+            moves.insert(l.substr(0, colon));
     }
     send_line(&fs, "quit");
     stop_engine(&fs, 2000);

@@ -19,7 +19,7 @@ struct FenCase {
     const char* name;
     const char* fen;
     int32_t white_pawns, black_knights, white_queens;  // in hand
-    int32_t promoted_square;                            // 0 for none
+    int32_t promoted_square;                           // 0 for none
     int32_t fifty;
 };
 
@@ -47,8 +47,9 @@ TEST_P(UciFen, HandsMarksAndClockAsWritten) {
         EXPECT_EQ(pos.slot_promoted[pos.square_slot[s]] != 0, s == c.promoted_square) << s;
     }
     // The hand's material as a capture would have added it.
-    EXPECT_EQ(pos.hand_material[0] + pos.hand_material[1],
-              c.white_pawns * hand_value[PC_WP] + c.black_knights * hand_value[PC_BN] + c.white_queens * hand_value[PC_WQ]);
+    EXPECT_EQ(
+        pos.hand_material[0] + pos.hand_material[1],
+        c.white_pawns * hand_value[PC_WP] + c.black_knights * hand_value[PC_BN] + c.white_queens * hand_value[PC_WQ]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UciFen, testing::ValuesIn(fen_cases),
