@@ -56,8 +56,9 @@ constexpr int32_t UNLIMITED_CS = 1000000;
 
 // Iterations 1 to depth with full windows, as a think with unlimited time
 // and no input would run them; the tables start empty for each position.
-int64_t search_to_depth(int32_t depth) {
+int64_t search_to_depth(int32_t depth, SearchMode mode) {
     Searcher& s = main_searcher;
+    s.mode = mode;
     tt_clear();
     clear_search_tables(s);
     classify_game_phase();
@@ -83,10 +84,11 @@ int64_t prove() {
 // The depths are the benchmark's: deep enough that pruning, extensions and
 // ordering all take part.
 const SignatureSet signature_sets[] = {
-    {"search-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8},
-    {"search-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7},
-    {"proof-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0},
-    {"proof-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0},
+    {"search-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_SPECIFIED},
+    {"search-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
+     SEARCH_SPECIFIED},
+    {"proof-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, SEARCH_SPECIFIED},
+    {"proof-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, SEARCH_SPECIFIED},
 };
 const size_t signature_set_count = sizeof signature_sets / sizeof signature_sets[0];
 
@@ -108,7 +110,7 @@ void signature_release() {
 
 int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {
     set_up_position(set.variant, p.fen, p.holding);
-    return set.depth > 0 ? search_to_depth(set.depth) : prove();
+    return set.depth > 0 ? search_to_depth(set.depth, set.mode) : prove();
 }
 
 int64_t signature_nodes(const SignatureSet& set) {

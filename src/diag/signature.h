@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "search/searcher.h"
 
 struct SignaturePosition {
     const char* fen;
@@ -20,6 +21,7 @@ struct SignatureSet {
     const SignaturePosition* positions;
     size_t count;
     int32_t depth;  // iterations of the root search; 0 for a proof search
+    SearchMode mode;  // the alpha-beta search the iterations run
 };
 
 extern const SignatureSet signature_sets[];

@@ -346,6 +346,7 @@ DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, WallClock
 // The think proper, on the installed request and host.
 Move run_think(Searcher& s) {
     reset_think_counters(s);
+    s.mode = search_request.search_mode;
     // Set before the first poll, which may print the elapsed time.
     const WallClock think_start = search_host.wall_clock();
     search_start = think_start;

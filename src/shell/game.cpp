@@ -26,6 +26,7 @@
 int32_t xboard_mode = 0;
 int32_t post_mode = 0;
 int32_t ponder_enabled = 1;
+SearchMode search_mode = SEARCH_SELECTIVE;
 int32_t force_mode = 0;
 int32_t edit_mode = 0;
 int32_t edit_colour = 0;

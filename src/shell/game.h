@@ -19,6 +19,9 @@ constexpr int INPUT_LINE_MAX = 255;
 extern int32_t xboard_mode;
 extern int32_t post_mode;
 extern int32_t ponder_enabled;
+// The alpha-beta search of every think: "search" at the console, the
+// "Search" option under an interface.
+extern SearchMode search_mode;
 extern int32_t force_mode;
 extern int32_t edit_mode;
 extern int32_t edit_colour;  // 0 White, 1 Black

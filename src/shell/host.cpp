@@ -26,6 +26,7 @@ SearchRequest shell_request() {
         .own_sit = own_sit,
         .game_result = game_result,
         .switches = SearchSwitches{futility_enabled, drop_reduction_enabled, drop_pruning_enabled},
+        .search_mode = search_mode,
         .clock = clock_settings,
         .time_bank = time_bank,
         .think_time_cap = think_time_cap,
