@@ -58,6 +58,7 @@ struct VariantRules {
     bool extends_single_move = false;     // a lone move is searched one ply deeper
     bool unlimited_check_extension = false;
     bool deep_null_reduction = false;     // the null move reduced by 3 to 5 plies with the depth
+    bool reduces_late_moves = false;      // the selective search reduces late quiet board moves
     int32_t capture_weight = 0;       // a capture's value counted this often by the pruning margins
     int32_t futility_margin = 0;      // frontier and delta pruning
     int32_t aspiration_window = 0;    // half-width of an iteration's first window
@@ -111,6 +112,7 @@ inline constexpr VariantRules variant_rules[] = {
      .extends_pawn_to_seventh = true,
      .unlimited_check_extension = true,
      .deep_null_reduction = true,
+     .reduces_late_moves = true,
      .capture_weight = 1,
      .futility_margin = 100,
      .aspiration_window = 50,

@@ -89,6 +89,13 @@ const SignatureSet signature_sets[] = {
      SEARCH_SPECIFIED},
     {"proof-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, SEARCH_SPECIFIED},
     {"proof-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, SEARCH_SPECIFIED},
+    // The selective search's sets come last: the capture search's table and
+    // the evaluation cache are not cleared between positions, so a set's count
+    // depends on the sets before it, and the older counts stay where they were.
+    {"search-normal-selective", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8,
+     SEARCH_SELECTIVE},
+    {"search-crazyhouse-selective", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
+     SEARCH_SELECTIVE},
 };
 const size_t signature_set_count = sizeof signature_sets / sizeof signature_sets[0];
 
