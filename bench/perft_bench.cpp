@@ -22,13 +22,11 @@ void run_perft(benchmark::State& state, Variant v, const char* fen, int depth) {
 }
 
 void BM_PerftCrazyhouseStart5(benchmark::State& state) {
-    run_perft(state, VARIANT_CRAZYHOUSE,
-              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5);
+    run_perft(state, VARIANT_CRAZYHOUSE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5);
 }
 
 void BM_PerftKiwipete4(benchmark::State& state) {
-    run_perft(state, VARIANT_NORMAL,
-              "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4);
+    run_perft(state, VARIANT_NORMAL, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/request.h"
 
 namespace {
@@ -17,18 +18,18 @@ void set_position(Variant v, const char* fen) {
 
 void run_proof(benchmark::State& state, Variant v, const char* fen) {
     set_position(v, fen);
-    proof_node_limit = 200000;
+    pn_sizing.node_limit = 200000;
     // The search's notes go nowhere; the benchmark's own table must stay
     // readable.
     begin_search(SearchRequest{}, silent_host);
     int64_t iterations = 0, nodes = 0;
     for (auto _ : state) {
         proof_search(1000000);
-        iterations += pn_iterations;
-        nodes += pn_nodes;
+        iterations += pn.iterations;
+        nodes += pn.nodes;
     }
-    state.counters["iters"] = pn_iterations;
-    state.counters["nodes"] = static_cast<double>(pn_nodes);
+    state.counters["iters"] = pn.iterations;
+    state.counters["nodes"] = static_cast<double>(pn.nodes);
     state.counters["iters/s"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
     state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }

@@ -1,5 +1,5 @@
 // Search speed: the signature's fixed middlegames of normal chess and of
-// crazyhouse, each searched to the signature's depth, in total nodes and
+// crazyhouse, each thought on to the signature's depth, in total nodes and
 // nodes per second. The exact counts are the signature test's business.
 #include <benchmark/benchmark.h>
 
@@ -33,9 +33,9 @@ void run_search(benchmark::State& state, const char* set_name) {
     signature_release();
 }
 
-void BM_SearchNormalMiddlegames(benchmark::State& state) { run_search(state, "search-normal"); }
+void BM_SearchNormalMiddlegames(benchmark::State& state) { run_search(state, "think-normal"); }
 
-void BM_SearchCrazyhouse(benchmark::State& state) { run_search(state, "search-crazyhouse"); }
+void BM_SearchCrazyhouse(benchmark::State& state) { run_search(state, "think-crazyhouse"); }
 
 }  // namespace
 

@@ -3,9 +3,8 @@
 // openings repeat as they do in real collections. Writes the PGN, builds the
 // book from it and times the build and a probe.
 //
-// Build by hand next to a configured build directory:
-//   g++ -O2 -std=c++20 -Isrc tools/book_collection.cpp build/libvadur_core.a -lgdbm -o /tmp/book_collection
-// Run:  /tmp/book_collection [games] [seed] [directory] [KeyCache bytes]
+// Built with the engine (build/vadur_book_collection).
+// Run:  build/vadur_book_collection [games] [seed] [directory] [KeyCache bytes]
 // Everything it writes goes into the directory (default /tmp/vadur-book).
 
 #include <sys/stat.h>

@@ -15,6 +15,8 @@ board that ends: mate, a flag, a resignation, an illegal move or a crash.
     tools/bughouse_match.py -a build/vadur -b build/vadur -n 20 -c 3 --tc 60
     tools/bughouse_match.py -a build/vadur -b /usr/games/fairy-stockfish \\
         --option-b "Skill Level=5" --silent-b -n 10 --tc 60
+    tools/bughouse_match.py -a build/vadur --partner-a /usr/games/fairy-stockfish \\
+        -b build/vadur -n 4 --tc 60
 
 Per game it writes a log of every line in both directions; at the end a
 summary (score, faults, time losses while sitting, tells by kind) whose last
@@ -207,6 +209,7 @@ def tell_kind(text):
         ("greetings", "greeting"),
         ("for help on", "greeting"),
         ("please note", "greeting"),
+        ("partner ", "greeting"),  # an engine introducing itself
     ]
     for prefix, kind in kinds:
         if t.startswith(prefix):
@@ -217,7 +220,7 @@ def tell_kind(text):
         return "withdrawal"
     if t in ("go", "sit", "fast", "slow", "dead", "x"):
         return t
-    if t.startswith("ok"):
+    if t.startswith("ok") or t.startswith("i "):
         return "acknowledgement"
     return re.sub(r"\d+", "N", t)
 
@@ -305,7 +308,11 @@ def play_game(number, args, out_dir):
         oracle = Oracle(args.oracle)
         for seat, team in teams.items():
             cmd = args.a if team == "A" else args.b
+            # A team of two programs: the partner plays on board 2.
+            partner_cmd = args.partner_a if team == "A" else args.partner_b
             options = args.option_a if team == "A" else args.option_b
+            if seat[0] == 2 and partner_cmd:
+                cmd, options = partner_cmd, []
             talks = not (args.silent_a if team == "A" else args.silent_b)
             engines[seat] = Engine(cmd, f"{team}{seat[0]}{seat[1]}", log, options, talks, args.ponder)
         outcome = run_game(engines, teams, oracle, args, log, result)
@@ -525,6 +532,8 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("-a", required=True, help="command line of team A's engines")
     p.add_argument("-b", required=True, help="command line of team B's engines")
+    p.add_argument("--partner-a", help="command line of team A's engine on board 2 (default: -a; no --option-a)")
+    p.add_argument("--partner-b", help="command line of team B's engine on board 2 (default: -b)")
     p.add_argument("--name-a")
     p.add_argument("--name-b")
     p.add_argument("-n", type=int, default=2, help="games")

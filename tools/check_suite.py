@@ -5,14 +5,13 @@ a reference engine (run as a black box over UCI) finds a clearly best move.
 Input lines: "name|FEN" (FEN without move counters). Output: EPD lines with
 "bm" in the engine's own algebraic notation (converted by uci_to_san).
 
-    g++ -std=c++20 -O2 -Isrc tools/uci_to_san.cpp build/libvadur_core.a -lgdbm -o uci_to_san
-    tools/check_suite.py /usr/games/stockfish ./uci_to_san < candidates > suite.epd
+    tools/check_suite.py /usr/games/stockfish build/vadur_uci_to_san < candidates > suite.epd
 """
 import subprocess
 import sys
 
 ENGINE = sys.argv[1] if len(sys.argv) > 1 else "/usr/games/stockfish"
-SAN = sys.argv[2] if len(sys.argv) > 2 else "./uci_to_san"
+SAN = sys.argv[2] if len(sys.argv) > 2 else "build/vadur_uci_to_san"
 DEPTH = 16
 MATE = 100000
 

@@ -87,10 +87,12 @@ std::string hex_decode(const std::string& text) {
     int high = -1;
     for (char c : text) {
         int v;
+        // clang-format off
         if (c >= '0' && c <= '9') v = c - '0';
         else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
         else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
         else continue;
+        // clang-format on
         if (high < 0) {
             high = v;
         } else {
@@ -126,19 +128,23 @@ Input parse_input(const std::string& text) {
             if (kind == FileSpec::BYTES) f.body = hex_decode(f.body);
             in.files.push_back(f);
         };
+        // clang-format off
         if (line.rfind("@file ", 0) == 0) block(FileSpec::TEXT, 6);
         else if (line.rfind("@hexfile ", 0) == 0) block(FileSpec::BYTES, 9);
         else if (line.rfind("@gdbm ", 0) == 0) block(FileSpec::GDBM, 6);
         else if (line.rfind("@dir ", 0) == 0) in.files.push_back({FileSpec::DIR, line.substr(5), ""});
+        // clang-format on
         else if (line.rfind("@link ", 0) == 0) {
             const std::string rest = line.substr(6);
             const size_t sp = rest.find(' ');
             if (sp != std::string::npos) in.files.push_back({FileSpec::LINK, rest.substr(0, sp), rest.substr(sp + 1)});
+            // clang-format off
         } else if (line.rfind("@fsize ", 0) == 0) in.fsize_limit = std::atol(line.c_str() + 7);
         else if (line.rfind("@kill ", 0) == 0) in.kill_ms = std::atoi(line.c_str() + 6);
         else if (line == "@restart") restarted = true;
         else if (line.rfind("#", 0) == 0 && !restarted && in.lines.empty()) continue;  // a leading comment
         else (restarted ? in.restart_lines : in.lines).push_back(line);
+        // clang-format on
     }
     return in;
 }
@@ -166,15 +172,17 @@ std::string format_input(const Input& in) {
 
 // ---- Generation ----
 
+// clang-format off
 const char* const extreme_numbers[] = {"0",          "-1",          "1",          "2147483647", "2147483648",
                                        "-2147483648", "-2147483649", "4294967296", "99999999999999999999",
                                        "1e38",        "-inf",        "nan",        "007",        "+5",
                                        "",            "x"};
+// clang-format on
 const char* const small_numbers[] = {"0", "1", "2", "3", "5", "10", "40", "-1"};
 const char* const variants[] = {"normal", "crazyhouse", "bughouse", "suicide", "giveaway", "losers", "wild", ""};
-const char* const moves[] = {"e2e4", "d7d5", "e4d5", "d8d5", "g1f3", "b8c6", "e7e5", "d2d4", "e1g1", "e8c8",
+const char* const moves[] = {"e2e4",  "d7d5",  "e4d5", "d8d5", "g1f3", "b8c6", "e7e5", "d2d4", "e1g1", "e8c8",
                              "a7a8q", "e7e8n", "P@e6", "N@f3", "Q@h7", "p@e3", "b1c3", "f1c4", "g8f6", "c7c5",
-                             "e5d4", "h2h4", "a2a4", "e1e2", "O-O", "e4", "Nf3", "e2e5", "a1a9", "z9z9"};
+                             "e5d4",  "h2h4",  "a2a4", "e1e2", "O-O",  "e4",   "Nf3",  "e2e5", "a1a9", "z9z9"};
 const char* const fens[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -191,25 +199,28 @@ const char* const fens[] = {
     "9/9/9/9/9/9/9/9 w - -",
 };
 const char* const plain_commands[] = {
-    "new",     "force",    "go",      "undo",     "remove",   "xboard",   "post",     "nopost",  "hard",
-    "easy",    "white",    "black",   "d",        "diagram",  "nodes",    "nps",      "?",       ".",
-    "random",  "edit",     "#",       "c",        "Pa4",      "Ke1",      "ke8",      "x",       "Xh8",
-    "analyze", "exit",     "fritz",   "reset",    "accepted", "rejected", "warranty", "help",    "protover 2",
-    "partner", "partner x", "prove",  "speed",    "test",     "book",     "result 1-0", "result 0-1",
-    "result 1/2-1/2", "computer", "draw", "hint", "bk", "", " ", "\t", "e2", "@", "P@", "holding [] []",
+    "new",      "force",         "go",    "undo",  "remove",   "xboard",   "post",       "nopost",     "hard",
+    "easy",     "white",         "black", "d",     "diagram",  "nodes",    "nps",        "?",          ".",
+    "random",   "edit",          "#",     "c",     "Pa4",      "Ke1",      "ke8",        "x",          "Xh8",
+    "analyze",  "exit",          "fritz", "reset", "accepted", "rejected", "warranty",   "help",       "protover 2",
+    "partner",  "partner x",     "prove", "speed", "test",     "book",     "result 1-0", "result 0-1", "result 1/2-1/2",
+    "computer", "draw",          "hint",  "bk",    "",         " ",        "\t",         "e2",         "@",
+    "P@",       "holding [] []",
 };
-const char* const ptells[] = {"ptell go", "ptell sit", "ptell fast", "ptell slow", "ptell help", "ptell ?",
-                              "ptell n", "ptell -q", "ptell +r", "ptell ++b", "ptell x", "ptell dead",
-                              "ptell safe", "ptell p", "ptell --p"};
+const char* const ptells[] = {"ptell go", "ptell sit",  "ptell fast", "ptell slow", "ptell help",
+                              "ptell ?",  "ptell n",    "ptell -q",   "ptell +r",   "ptell ++b",
+                              "ptell x",  "ptell dead", "ptell safe", "ptell p",    "ptell --p"};
 
 std::string random_text(Rng& r, size_t max) {
     std::string s;
     const size_t n = r.below(static_cast<uint32_t>(max) + 1);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t k = r.below(10);
+        // clang-format off
         if (k == 0) s += static_cast<char>(r.below(256));
         else if (k == 1) s += ' ';
         else s += static_cast<char>('a' + r.below(26));
+        // clang-format on
     }
     return s;
 }
@@ -378,15 +389,19 @@ void add_generated_files(Rng& r, Input* in) {
     if (r.chance(30)) in->files.push_back({FileSpec::TEXT, "vadur.rc", config_file(r)});
     static const char* const learn_names[] = {"standard.lrn", "bug.lrn", "suicide.lrn"};
     for (const char* name : learn_names) {
+        // clang-format off
         if (r.chance(25)) in->files.push_back({FileSpec::BYTES, name, learning_file(r)});
         else if (r.chance(3)) in->files.push_back({FileSpec::DIR, name, ""});
         else if (r.chance(3)) in->files.push_back({FileSpec::LINK, name, "/dev/full"});
+        // clang-format on
     }
     static const char* const books[] = {"nbook.bin", "zbook.bin", "sbook.bin", "lbook.bin"};
     for (const char* name : books) {
+        // clang-format off
         if (r.chance(10)) in->files.push_back({FileSpec::GDBM, name, gdbm_lines(r)});
         else if (r.chance(3)) in->files.push_back({FileSpec::BYTES, name, random_text(r, 200)});
         else if (r.chance(2)) in->files.push_back({FileSpec::DIR, name, ""});
+        // clang-format on
     }
     static const char* const opn[] = {"normal.opn", "zh.opn", "suicide.opn", "losers.opn", "bug.opn"};
     for (const char* name : opn)
@@ -461,7 +476,9 @@ void mutate_line(Rng& r, std::string* line) {
             break;
         }
         case 2: *line += std::string(r.below(300) + 1, 'x'); break;
-        case 3: for (char& c : *line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c))); break;
+        case 3:
+            for (char& c : *line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            break;
         case 4: line->insert(r.below(static_cast<uint32_t>(line->size()) + 1), 1, '\0'); break;
         default: *line = line->substr(0, r.below(static_cast<uint32_t>(line->size()) + 1)); break;
     }
@@ -614,7 +631,8 @@ Verdict run_engine(const Options& o, const std::string& dir, const std::vector<s
         dup2(err, 2);
         // Writes past the limit fail instead of ending the program; the
         // output file itself is held to its own limit by the parent.
-        rlimit lim{static_cast<rlim_t>(fsize ? fsize : OUTPUT_LIMIT), static_cast<rlim_t>(fsize ? fsize : OUTPUT_LIMIT)};
+        rlimit lim{static_cast<rlim_t>(fsize ? fsize : OUTPUT_LIMIT),
+                   static_cast<rlim_t>(fsize ? fsize : OUTPUT_LIMIT)};
         if (fsize) signal(SIGXFSZ, SIG_IGN);
         setrlimit(RLIMIT_FSIZE, &lim);
         setenv("ASAN_OPTIONS", "exitcode=86:allocator_may_return_null=1:detect_leaks=0", 1);
@@ -688,6 +706,7 @@ std::vector<Input> read_corpus(const std::string& dir) {
 bool parse_options(int argc, char** argv, Options* o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
+        // clang-format off
         if (k == "--engine") o->engine = v;
         else if (k == "--corpus") o->corpus = v;
         else if (k == "--findings") o->findings = v;
@@ -697,6 +716,7 @@ bool parse_options(int argc, char** argv, Options* o) {
         else if (k == "--seconds") o->seconds = std::atol(v.c_str());
         else if (k == "--timeout") o->timeout_s = std::atoi(v.c_str());
         else return false;
+        // clang-format on
     }
     return !o->engine.empty() && (argc % 2) == 1;
 }
@@ -741,9 +761,11 @@ int main(int argc, char** argv) {
         if (o.seconds > 0 && now_ms() - start >= o.seconds * 1000L) break;
         if (o.inputs <= 0 && o.seconds <= 0 && ran >= 100) break;
         Input in;
+        // clang-format off
         if (static_cast<size_t>(ran) < corpus.size()) in = corpus[ran];
         else if (!corpus.empty() && r.chance(50)) in = mutated_input(r, corpus);
         else in = generated_input(r);
+        // clang-format on
         const Verdict v = run_input(o, work, in);
         if (v == Verdict::CLEAN) continue;
         // A run that outlasts its time limit may be a long think the input
@@ -753,8 +775,8 @@ int main(int argc, char** argv) {
         const bool slow = v == Verdict::TIMEOUT;
         (slow ? slow_runs : findings) += 1;
         mkdir(o.findings.c_str(), 0755);
-        const std::string name = o.findings + (slow ? "/slow-seed" : "/seed") + std::to_string(o.seed) + "-" +
-                                 std::to_string(ran) + ".txt";
+        const std::string name =
+            o.findings + (slow ? "/slow-seed" : "/seed") + std::to_string(o.seed) + "-" + std::to_string(ran) + ".txt";
         write_file(name, format_input(in));
         std::printf("%s %ld: %s, input saved as %s\n", slow ? "slow" : "finding", ran, verdict_name(v), name.c_str());
         if (!slow) std::printf("%s\n", read_file(work + ".err").substr(0, 2000).c_str());

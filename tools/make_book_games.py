@@ -12,7 +12,7 @@ with result "*" unless it ended sooner.
 
 Writes DIR/<variant>.uci: "index result move move ..." per game, in
 coordinate notation, appended as games finish (a rerun skips games already
-there). tools/uci_to_pgn turns those into the PGN the engine's "book"
+there). tools/book_pgn.sh turns those into the PGN the engine's "book"
 command reads.
 
     tools/make_book_games.py DIR [--games 1000] [--jobs 6] [--nodes 10000]

@@ -5,9 +5,8 @@
 // (the other engine's rules may differ in a corner); the number of games
 // cut short goes to standard error.
 //
-// Build by hand next to a configured build directory:
-//   g++ -O2 -std=c++20 -Isrc tools/uci_to_pgn.cpp build/libvadur_core.a -lgdbm -o /tmp/uci_to_pgn
-// Run:  /tmp/uci_to_pgn VARIANT "WHITE AND BLACK NAME" < games.uci > games.pgn
+// Built with the engine (build/vadur_uci_to_pgn); tools/book_pgn.sh runs it.
+// Run:  build/vadur_uci_to_pgn VARIANT "WHITE AND BLACK NAME" < games.uci > games.pgn
 //   VARIANT: normal, crazyhouse, suicide or losers.
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "board/attacks.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/values.h"
@@ -58,8 +58,7 @@ std::string lower(std::string s) {
 // when there is none.
 std::string play(const std::string& coord) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int32_t n = gen_count;
+    const int32_t n = generate_moves(list, GEN_ALL).count;
     char text[COORD_TEXT_SIZE];
     char san[SAN_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {
@@ -87,8 +86,7 @@ void write_game(const VariantName& v, const char* player, int index, const std::
     const bool whole = played == moves.size();
     if (!whole) ++*cut;
     const std::string result = whole ? played_result : std::string("*");
-    std::printf("[Event \"Vadur book games\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"%d\"]\n",
-                index + 1);
+    std::printf("[Event \"Vadur book games\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"%d\"]\n", index + 1);
     std::printf("[White \"%s\"]\n[Black \"%s\"]\n[Result \"%s\"]\n", player, player, result.c_str());
     if (v.variant != VARIANT_NORMAL) std::printf("[Variant \"%s\"]\n", v.name);
     std::printf("\n");

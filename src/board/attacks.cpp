@@ -53,18 +53,12 @@ int32_t last_move_legal(const Move* list, int i) {
     if (!rules().king_royal) return 1;
     const int32_t by_white = pos.white_to_move;
     switch (list[i].castled) {
-        case CASTLE_NONE:
-            return !is_attacked(by_white ? pos.black_king : pos.white_king, by_white);
-        case CASTLE_WHITE_SHORT:
-            return !is_attacked(SQ_E1, 0) && !is_attacked(SQ_F1, 0) && !is_attacked(SQ_G1, 0);
-        case CASTLE_WHITE_LONG:
-            return !is_attacked(SQ_E1, 0) && !is_attacked(SQ_D1, 0) && !is_attacked(SQ_C1, 0);
-        case CASTLE_BLACK_SHORT:
-            return !is_attacked(SQ_E8, 1) && !is_attacked(SQ_F8, 1) && !is_attacked(SQ_G8, 1);
-        case CASTLE_BLACK_LONG:
-            return !is_attacked(SQ_E8, 1) && !is_attacked(SQ_D8, 1) && !is_attacked(SQ_C8, 1);
-        default:
-            return 0;
+        case CASTLE_NONE: return !is_attacked(by_white ? pos.black_king : pos.white_king, by_white);
+        case CASTLE_WHITE_SHORT: return !is_attacked(SQ_E1, 0) && !is_attacked(SQ_F1, 0) && !is_attacked(SQ_G1, 0);
+        case CASTLE_WHITE_LONG: return !is_attacked(SQ_E1, 0) && !is_attacked(SQ_D1, 0) && !is_attacked(SQ_C1, 0);
+        case CASTLE_BLACK_SHORT: return !is_attacked(SQ_E8, 1) && !is_attacked(SQ_F8, 1) && !is_attacked(SQ_G8, 1);
+        case CASTLE_BLACK_LONG: return !is_attacked(SQ_E8, 1) && !is_attacked(SQ_D8, 1) && !is_attacked(SQ_C8, 1);
+        default: return 0;
     }
 }
 

@@ -35,9 +35,7 @@ inline void add(Gen& g, int32_t from, int32_t to, int32_t captured, int32_t prom
     ++g.n;
 }
 
-inline bool is_enemy(const Gen& g, int32_t code) {
-    return g.white ? is_black_piece(code) : is_white_piece(code);
-}
+inline bool is_enemy(const Gen& g, int32_t code) { return g.white ? is_black_piece(code) : is_white_piece(code); }
 
 inline bool is_king(int32_t code) { return code == PC_WK || code == PC_BK; }
 
@@ -150,31 +148,20 @@ template <bool Count>
 void piece_moves(Gen& g, int32_t s) {
     switch (pos.board[s]) {
         case PC_WP:
-        case PC_BP:
-            pawn_moves<Count>(g, s);
-            break;
+        case PC_BP: pawn_moves<Count>(g, s); break;
         case PC_WN:
         case PC_BN:
             for (int32_t d : knight_jumps) step_to<Count>(g, s, s + d);
             break;
         case PC_WB:
-        case PC_BB:
-            slide<Count>(g, s, bishop_dirs, 4);
-            break;
+        case PC_BB: slide<Count>(g, s, bishop_dirs, 4); break;
         case PC_WR:
-        case PC_BR:
-            slide<Count>(g, s, rook_dirs, 4);
-            break;
+        case PC_BR: slide<Count>(g, s, rook_dirs, 4); break;
         case PC_WQ:
-        case PC_BQ:
-            slide<Count>(g, s, queen_dirs, 8);
-            break;
+        case PC_BQ: slide<Count>(g, s, queen_dirs, 8); break;
         case PC_WK:
-        case PC_BK:
-            king_moves<Count>(g, s);
-            break;
-        default:
-            break;
+        case PC_BK: king_moves<Count>(g, s); break;
+        default: break;
     }
 }
 
@@ -233,8 +220,7 @@ Gen start_gen(Move* list, GenMode mode) {
 template <bool Count>
 void generate(Gen& g) {
     piece_pass<Count>(g);
-    if (rules().drops && !g.captures_only && !g.king_capture)
-        drops<Count>(g);
+    if (rules().drops && !g.captures_only && !g.king_capture) drops<Count>(g);
 }
 
 }  // namespace

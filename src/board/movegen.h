@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct Move {
-    int32_t from;      // 0 for a drop
+    int32_t from;  // 0 for a drop
     int32_t target;
     int32_t captured;  // PC_EMPTY when none
     int32_t promoted;  // promotion piece, or the dropped piece

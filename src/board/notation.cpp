@@ -17,10 +17,14 @@ inline char upper_letter(int32_t code) { return static_cast<char>(std::toupper(P
 
 char promotion_letter(int32_t promoted) {
     switch (promoted) {
-        case PC_WN: case PC_BN: return 'n';
-        case PC_WK: case PC_BK: return 'k';
-        case PC_WR: case PC_BR: return 'r';
-        case PC_WB: case PC_BB: return 'b';
+        case PC_WN:
+        case PC_BN: return 'n';
+        case PC_WK:
+        case PC_BK: return 'k';
+        case PC_WR:
+        case PC_BR: return 'r';
+        case PC_WB:
+        case PC_BB: return 'b';
         default: return 'q';
     }
 }
@@ -148,8 +152,8 @@ int32_t parse_user_move(const char* line, Move* result) {
 }
 
 void print_board(FILE* out, int32_t orientation) {
-    static const char* const diagram[14] = {"", " P", "*P", " N", "*N", " K", "*K", " R", "*R", " Q", "*Q", " B",
-                                            "*B", "  "};
+    static const char* const diagram[14] = {"",   " P", "*P", " N", "*N", " K", "*K",
+                                            " R", "*R", " Q", "*Q", " B", "*B", "  "};
     static const char rule[] = "+----+----+----+----+----+----+----+----+";
     if (rules().drops) {
         const int32_t* w = pos.hand[0];

@@ -41,13 +41,15 @@ enum CastleKind : int32_t {
 };
 
 // Squares of the 12 x 12 mailbox that the rules name directly.
+// clang-format off
 enum Square : int32_t {
     SQ_A1 = 26, SQ_B1 = 27, SQ_C1 = 28, SQ_D1 = 29, SQ_E1 = 30, SQ_F1 = 31, SQ_G1 = 32, SQ_H1 = 33,
     SQ_A8 = 110, SQ_B8 = 111, SQ_C8 = 112, SQ_D8 = 113, SQ_E8 = 114, SQ_F8 = 115, SQ_G8 = 116, SQ_H8 = 117,
 };
+// clang-format on
 
 constexpr int BOARD_SQUARES = 144;
-constexpr int PIECE_SLOTS = 62;   // slot 0 is scratch; slots 1..61 hold pieces
+constexpr int PIECE_SLOTS = 62;  // slot 0 is scratch; slots 1..61 hold pieces
 constexpr int MAX_PIECES = PIECE_SLOTS - 1;
 static_assert(PIECE_SLOTS <= 64, "a slot mask holds one bit per slot");
 constexpr int MAX_GAME_MOVES = 600;

@@ -55,51 +55,41 @@ struct VariantRules {
     bool reads_input_after_move = false;  // console input waits until the engine has moved
     bool extends_recaptures = false;
     bool extends_pawn_to_seventh = false;
-    bool extends_single_move = false;     // a lone move is searched one ply deeper
+    bool extends_single_move = false;  // a lone move is searched one ply deeper
     bool unlimited_check_extension = false;
-    bool deep_null_reduction = false;     // the null move reduced by 3 to 5 plies with the depth
-    bool reduces_late_moves = false;      // the selective search reduces late quiet board moves
-    int32_t capture_weight = 0;       // a capture's value counted this often by the pruning margins
-    int32_t futility_margin = 0;      // frontier and delta pruning
-    int32_t aspiration_window = 0;    // half-width of an iteration's first window
-    int32_t aspiration_wide = 0;      // of its re-search
+    bool deep_null_reduction = false;  // the null move reduced by 3 to 5 plies with the depth
+    bool reduces_late_moves = false;   // the selective search reduces late quiet board moves
+    int32_t capture_weight = 2;        // a capture's value counted this often by the pruning margins
+    int32_t futility_margin = 200;     // frontier and delta pruning
+    int32_t aspiration_window = 100;   // half-width of an iteration's first window
+    int32_t aspiration_wide = 600;     // of its re-search
 };
 
-// Indexed by Variant. Fields in declaration order; what a row leaves out is
-// false or the first choice.
+// What a row leaves out is false, the first choice or the margins of the
+// variants other than normal chess. Fields in declaration order.
+inline constexpr VariantRules crazyhouse_rules{.check_exists = true,
+                                               .king_royal = true,
+                                               .drops = true,
+                                               .credits_captures = true,
+                                               .captures_to_hand = true,
+                                               .piece_values = piece_value_crazyhouse,
+                                               .evaluator = EVALUATOR_HOUSE,
+                                               .capture_order = CAPTURE_ORDER_HOUSE,
+                                               .horizon = HORIZON_CAPTURES,
+                                               .proof_depth_bias = true,
+                                               .reads_input_after_move = true};
+
+// Crazyhouse with a partner: the captured pieces go to the partner's hand.
+constexpr VariantRules bughouse_from(VariantRules r) {
+    r.captures_to_hand = false;
+    r.partner_board = true;
+    return r;
+}
+
+// Indexed by Variant.
 inline constexpr VariantRules variant_rules[] = {
-    // VARIANT_CRAZYHOUSE
-    {.check_exists = true,
-     .king_royal = true,
-     .drops = true,
-     .credits_captures = true,
-     .captures_to_hand = true,
-     .piece_values = piece_value_crazyhouse,
-     .evaluator = EVALUATOR_HOUSE,
-     .capture_order = CAPTURE_ORDER_HOUSE,
-     .horizon = HORIZON_CAPTURES,
-     .proof_depth_bias = true,
-     .reads_input_after_move = true,
-     .capture_weight = 2,
-     .futility_margin = 200,
-     .aspiration_window = 100,
-     .aspiration_wide = 600},
-    // VARIANT_BUGHOUSE: captured pieces go to the partner's hand.
-    {.check_exists = true,
-     .king_royal = true,
-     .drops = true,
-     .credits_captures = true,
-     .partner_board = true,
-     .piece_values = piece_value_crazyhouse,
-     .evaluator = EVALUATOR_HOUSE,
-     .capture_order = CAPTURE_ORDER_HOUSE,
-     .horizon = HORIZON_CAPTURES,
-     .proof_depth_bias = true,
-     .reads_input_after_move = true,
-     .capture_weight = 2,
-     .futility_margin = 200,
-     .aspiration_window = 100,
-     .aspiration_wide = 600},
+    crazyhouse_rules,
+    bughouse_from(crazyhouse_rules),
     // VARIANT_NORMAL
     {.check_exists = true,
      .king_royal = true,
@@ -129,11 +119,7 @@ inline constexpr VariantRules variant_rules[] = {
      .proof_weighs_chances = true,
      .larger_time_share = true,
      .extends_pawn_to_seventh = true,
-     .extends_single_move = true,
-     .capture_weight = 2,
-     .futility_margin = 200,
-     .aspiration_window = 100,
-     .aspiration_wide = 600},
+     .extends_single_move = true},
     // VARIANT_LOSERS: being mated or stalemated wins too.
     {.captures_compulsory = true,
      .no_move_wins = true,
@@ -148,11 +134,7 @@ inline constexpr VariantRules variant_rules[] = {
      .proof_chooses = true,
      .proof_shares_time = true,
      .larger_time_share = true,
-     .extends_pawn_to_seventh = true,
-     .capture_weight = 2,
-     .futility_margin = 200,
-     .aspiration_window = 100,
-     .aspiration_wide = 600},
+     .extends_pawn_to_seventh = true},
 };
 
 static_assert(VARIANT_CRAZYHOUSE == 0 && VARIANT_BUGHOUSE == 1 && VARIANT_NORMAL == 2 && VARIANT_SUICIDE == 3 &&

@@ -114,9 +114,8 @@ const char* read_en_passant(const char* t) {
 void check_en_passant() {
     const int32_t s = pos.ep_square;
     if (s == 0) return;
-    const bool sound = pos.white_to_move
-                           ? rank_of[s] == 6 && pos.board[s] == PC_EMPTY && pos.board[s - 12] == PC_BP
-                           : rank_of[s] == 3 && pos.board[s] == PC_EMPTY && pos.board[s + 12] == PC_WP;
+    const bool sound = pos.white_to_move ? rank_of[s] == 6 && pos.board[s] == PC_EMPTY && pos.board[s - 12] == PC_BP
+                                         : rank_of[s] == 3 && pos.board[s] == PC_EMPTY && pos.board[s + 12] == PC_WP;
     if (!sound) pos.ep_square = 0;
 }
 
@@ -276,11 +275,13 @@ void parse_holding(const char* line) {
         for (++t; *t != ']'; ++t) {
             int32_t code;
             switch (*t) {
+                // clang-format off
                 case 'P': case 'p': code = PC_WP; break;
                 case 'N': case 'n': code = PC_WN; break;
                 case 'B': case 'b': code = PC_WB; break;
                 case 'R': case 'r': code = PC_WR; break;
                 case 'Q': case 'q': code = PC_WQ; break;
+                // clang-format on
                 default: return;
             }
             code += side;

@@ -19,8 +19,8 @@ void edit_clear_board();
 void parse_holding(const char* line);
 
 // The recurring steps of set-up commands.
-void refresh_hash();       // hash from scratch, holdings key reset
-void start_new_record();   // empty game record from the current position
+void refresh_hash();      // hash from scratch, holdings key reset
+void start_new_record();  // empty game record from the current position
 
 // A position from its Forsyth-Edwards text with its keys from scratch and
 // an empty record behind it: what every set-up from text shares.

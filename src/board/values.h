@@ -9,6 +9,7 @@
 constexpr int PIECE_VALUE_SIZE = 17;
 constexpr int HAND_VALUE_SIZE = 13;
 
+// clang-format off
 // Indexed by piece code:         F   WP    BP   WN    BN    WK     BK    WR    BR   WQ    BQ   WB    BB  E  -  -  -
 inline constexpr int32_t piece_value_normal[PIECE_VALUE_SIZE] =
                                   {0, 100, -100, 310, -310, 4000, -4000, 300, -300, 900, -900, 325, -325, 0, 0, 0, 0};
@@ -23,6 +24,7 @@ extern int32_t piece_value[PIECE_VALUE_SIZE];
 // Kings are never in hand, so they are worth nothing there.
 inline constexpr int32_t hand_value_default[HAND_VALUE_SIZE] =
                                   {0, 100, -100, 300, -300,    0,     0, 300, -300, 800, -800, 400, -400};
+// clang-format on
 // Values of pieces in hand. Partner commands change single entries of
 // hand_value; "new" copies hand_value_default back over it.
 extern int32_t hand_value[HAND_VALUE_SIZE];

@@ -80,9 +80,7 @@ GDBM_FILE open_book(int flags) {
 // The file could not be opened at all, as opposed to opened and refused.
 bool book_missing() { return gdbm_errno == GDBM_FILE_OPEN_ERROR; }
 
-void report_unusable_book() {
-    std::printf("Unusable BinBook %s: %s\n", book_file_name(), gdbm_strerror(gdbm_errno));
-}
+void report_unusable_book() { std::printf("Unusable BinBook %s: %s\n", book_file_name(), gdbm_strerror(gdbm_errno)); }
 
 // 1 with *count set when the key is stored, 0 when it is not, -1 when the
 // database fails or holds a record that is not a count.
@@ -273,8 +271,7 @@ void count_book_position(const BookBuild& b) {
     const int inserted = store_count(b.db, key, CACHE_OCCURRENCES, GDBM_INSERT);
     if (inserted == 0) return;
     uint32_t count = 0;
-    if (inserted < 0 || fetch_count(b.db, key, &count) != 1 ||
-        store_count(b.db, key, count + 1, GDBM_REPLACE) != 0)
+    if (inserted < 0 || fetch_count(b.db, key, &count) != 1 || store_count(b.db, key, count + 1, GDBM_REPLACE) != 0)
         b.failure = gdbm_errno == GDBM_NO_ERROR ? GDBM_FILE_WRITE_ERROR : gdbm_errno;
 }
 
@@ -556,7 +553,7 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
     }
     std::free(b.cache);
 
-    const char* failed = std::ferror(b.pgn)                ? "the PGN book cannot be read"
+    const char* failed = std::ferror(b.pgn)           ? "the PGN book cannot be read"
                          : b.failure != GDBM_NO_ERROR ? gdbm_strerror(b.failure)
                                                       : nullptr;
     if (failed) {

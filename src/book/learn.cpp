@@ -149,7 +149,8 @@ int8_t record_depth(uint8_t depth_side) {
 void open_learn_files() {
     standard_learn_file =
         open_or_create("standard.lrn", "No standard learn file.\n", "Error creating standard learn file.\n");
-    bug_learn_file = open_or_create("bug.lrn", "No crazyhouse learn file.\n", "Error creating crazyhouse learn file.\n");
+    bug_learn_file =
+        open_or_create("bug.lrn", "No crazyhouse learn file.\n", "Error creating crazyhouse learn file.\n");
     suicide_learn_file =
         open_or_create("suicide.lrn", "No suicide learn file.\n", "Error creating suicide learn file.\n");
 }

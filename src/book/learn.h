@@ -31,7 +31,7 @@ struct LearnedPosition {
     uint32_t hash;
     uint32_t hold_hash;
     int8_t depth;
-    uint8_t best;   // index into the generated move list
+    uint8_t best;  // index into the generated move list
     int32_t score;
     uint32_t black;  // 1 when Black was to move
 };

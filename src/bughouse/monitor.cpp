@@ -10,11 +10,7 @@
 #include "board/values.h"
 #include "bughouse/partner.h"
 
-int32_t mates_p = 0;
-int32_t mates_n = 0;
-int32_t mates_b = 0;
-int32_t mates_r = 0;
-int32_t mates_q = 0;
+DropMates drop_mates = {};
 
 namespace {
 
@@ -27,8 +23,8 @@ struct Kind {
 };
 
 const Kind kinds[KINDS] = {
-    {PC_WP, 'p', &mates_p}, {PC_WN, 'n', &mates_n}, {PC_WB, 'b', &mates_b},
-    {PC_WR, 'r', &mates_r}, {PC_WQ, 'q', &mates_q},
+    {PC_WP, 'p', &drop_mates.p}, {PC_WN, 'n', &drop_mates.n}, {PC_WB, 'b', &drop_mates.b},
+    {PC_WR, 'r', &drop_mates.r}, {PC_WQ, 'q', &drop_mates.q},
 };
 
 // A move that leaves the engine without a legal reply mates it or stalemates

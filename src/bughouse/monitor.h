@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
-// The results of the previous run, 1 when one more such piece gave the
-// opponent a mating move. Written only by drop_mate_monitor; 0 at start-up.
-extern int32_t mates_p;
-extern int32_t mates_n;
-extern int32_t mates_b;
-extern int32_t mates_r;
-extern int32_t mates_q;
+// The results of the previous run by piece kind, 1 when one more such piece
+// gave the opponent a mating move. Written only by drop_mate_monitor; 0 at
+// start-up.
+struct DropMates {
+    int32_t p, n, b, r, q;
+};
+
+extern DropMates drop_mates;
 
 // reset = 1 clears the five flags silently ("new"); reset = 0 tests the
 // position with the opponent to move and tells the partner what changed.

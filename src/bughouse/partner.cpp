@@ -1,10 +1,13 @@
 #include "bughouse/partner.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/position.h"
 #include "board/rules.h"
+#include "board/setup.h"
 #include "board/values.h"
 #include "board/text.h"
 
@@ -15,6 +18,7 @@ int32_t partner_sit = 0;
 int32_t own_sit = SIT_NONE;
 int32_t sit_refused = 0;
 int32_t standing_level[2][LETTER_GROUPS] = {};
+PartnerClocks partner_clocks = {PARTNER_CLOCK_UNKNOWN, PARTNER_CLOCK_UNKNOWN};
 
 namespace {
 
@@ -161,6 +165,45 @@ void give_no_pieces() {
     for (int gi = 0; gi < PIECE_KIND_GROUPS; ++gi) set_group(gi, GIVE_NO_PIECES_LEVEL, c);
 }
 
+// "time N" and "otim N", the partner's clock and its opponent's in
+// centiseconds, as the interface gives the engine its own. False when no
+// number follows the word, so that a bare "time!" still asks for speed.
+bool read_clock_tell(const char* t) {
+    int32_t* reading = has_prefix(t, "time")   ? &partner_clocks.time_left
+                       : has_prefix(t, "otim") ? &partner_clocks.opp_time_left
+                                               : nullptr;
+    if (!reading) return false;
+    const char* number = t + 4;
+    char* end = nullptr;
+    const long v = std::strtol(number, &end, 10);
+    if (end == number) return false;
+    // A clock past its flag has nothing left.
+    *reading = v < 0 ? 0 : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+    return true;
+}
+
+// Talk that asks for nothing: greetings and pointers to a help text, help
+// texts, acknowledgements and the partner's news of itself ("I sit, ...",
+// "I play fast, ..."). Answering it would start two programs telling each
+// other that they do not understand, for ever.
+constexpr const char* silent_openings[] = {"sorry", "ok", "greetings", "please note", "commands that i understand",
+                                           "i "};
+constexpr const char* silent_contents[] = {"'help"};
+
+bool needs_no_answer(const char* t) {
+    for (const char* w : silent_openings)
+        if (has_prefix(t, w)) return true;
+    for (const char* w : silent_contents)
+        if (contains(t, w)) return true;
+    return false;
+}
+
+int32_t pieces_in_hand(int32_t side) {
+    int32_t n = 0;
+    for (int32_t code = PC_WP + side; code <= PC_BB; code += 2) n += real_hand_count(side, code);
+    return n;
+}
+
 // The partner's sit request, or its news that it sits itself, ends the
 // engine's own sit as well.
 void stop_sitting() {
@@ -175,8 +218,9 @@ void handle_ptell(const char* line) {
     // reading past its end would pick up whatever the buffer held before.
     const char* t = text_from(line, 6);
     if (has_prefix(t, "help")) {
-        std::printf("tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
-                    "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n");
+        std::printf(
+            "tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
+            "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n");
     } else if (!rules().partner_board && !has_prefix(t, "sorry")) {
         std::printf("tellics ptell Sorry, but I'm not playing a bughouse game.\n");
     } else if (has_prefix(t, "sit")) {
@@ -186,6 +230,10 @@ void handle_ptell(const char* line) {
     } else if (has_prefix(t, "go") || has_prefix(t, "move")) {
         std::printf("tellics ptell Ok, I'm moving.\n");
         stop_sitting();
+        // A lost partner sits; one that lets the engine go plays on.
+        partner_dead = 0;
+    } else if (read_clock_tell(t)) {
+        // Clock readings need no answer.
     } else if (has_prefix(t, "fast") || has_prefix(t, "time")) {
         std::printf("tellics ptell Ok, I'm going FAST!\n");
         go_fast = 1;
@@ -208,11 +256,14 @@ void handle_ptell(const char* line) {
         value_command(t, avoid_levels, bad_trade, "tellics ptell Ok, trading is BAD\n", colour_of(!engine_side));
     } else if (contains(t, "mate me anymore") && !contains(t, "ptell me") && withdraw_warning(t)) {
         // One warning taken back; the others stand.
-    } else if ((has_prefix(t, "x") || contains(t, "mate me anymore") || has_prefix(t, "=")) && !contains(t, "ptell me")) {
+    } else if ((has_prefix(t, "x") || contains(t, "mate me anymore") || has_prefix(t, "=")) &&
+               !contains(t, "ptell me")) {
         // "ptell me" marks an echo of one of the level texts, not a request.
         std::printf("tellics ptell Ok, reverting to STANDARD piece values!\n");
         restore_hand_values();
         std::memset(standing_level, 0, sizeof standing_level);
+        // The partner's word that the danger is over, its own as well.
+        partner_dead = 0;
     } else if (has_prefix(t, "i'll have to sit...(dead)") || has_prefix(t, "dead")) {
         go_fast = 1;
         partner_dead = 1;
@@ -227,12 +278,8 @@ void handle_ptell(const char* line) {
         // could drop in the meantime.
         go_fast = 1;
         give_no_pieces();
-    } else if (has_prefix(t, "sorry") || has_prefix(t, "ok")) {
-        // Acknowledgements need no answer.
-    } else if (has_prefix(t, "greetings") || has_prefix(t, "for help on some commands") ||
-               has_prefix(t, "please note") || has_prefix(t, "commands that i understand")) {
-        // A partner's greeting, its help text and the answer to ours: a
-        // reply would only start an exchange of "don't understand" lines.
+    } else if (needs_no_answer(t)) {
+        // Heard; nothing to do.
     } else if (has_prefix(t, "hi") || has_prefix(t, "hello")) {
         std::printf("tellics ptell Greetings.\n");
     } else {
@@ -240,8 +287,18 @@ void handle_ptell(const char* line) {
     }
 }
 
+void handle_holding(const char* line) {
+    const int32_t before[2] = {pieces_in_hand(0), pieces_in_hand(1)};
+    parse_holding(line);
+    // In bughouse a piece comes into a hand only by a capture on the
+    // partner's board, where nothing moves while the partner sits lost: it
+    // plays on.
+    if (pieces_in_hand(0) > before[0] || pieces_in_hand(1) > before[1]) partner_dead = 0;
+}
+
 void reset_partner_state() {
     go_fast = partner_dead = piece_wait = 0;
     own_sit = SIT_NONE;
     std::memset(standing_level, 0, sizeof standing_level);
+    partner_clocks.time_left = partner_clocks.opp_time_left = PARTNER_CLOCK_UNKNOWN;
 }

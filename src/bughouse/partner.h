@@ -28,9 +28,25 @@ extern int32_t sit_refused;
 constexpr int LETTER_GROUPS = 7;
 extern int32_t standing_level[2][LETTER_GROUPS];
 
-// Clears the partner state for a new game: the flags above and the
-// warnings the partner has standing.
+// The partner's last clock readings, its own and its opponent's, in
+// centiseconds: PARTNER_CLOCK_UNKNOWN until it has told one ("time N",
+// "otim N"). Written by the partner commands alone; cleared by "new".
+constexpr int32_t PARTNER_CLOCK_UNKNOWN = -1;
+struct PartnerClocks {
+    int32_t time_left;
+    int32_t opp_time_left;
+};
+
+extern PartnerClocks partner_clocks;
+
+// Clears the partner state for a new game: the flags above, the warnings
+// the partner has standing and its clock readings.
 void reset_partner_state();
+
+// Reads a "holding" line into the position (parse_holding) and notes what
+// it shows of the partner's board: a capture there means the partner plays
+// on, so a "dead" it told before no longer stands.
+void handle_holding(const char* line);
 
 // Obeys one "ptell" line (already lower-cased by the interpreter): replies
 // through "tellics" lines and changes the partner state and hand_value.

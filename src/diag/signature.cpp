@@ -5,10 +5,9 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/params.h"
-#include "search/ordering.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/request.h"
-#include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
@@ -54,29 +53,46 @@ constexpr int32_t PROOF_NODES = 200000;
 // Wide enough that no clock ever stops a signature run.
 constexpr int32_t UNLIMITED_CS = 1000000;
 
-// Iterations 1 to depth with full windows, as a think with unlimited time
-// and no input would run them; the tables start empty for each position.
-int64_t search_to_depth(int32_t depth, SearchMode mode) {
-    Searcher& s = main_searcher;
-    s.mode = mode;
-    tt_clear();
-    clear_search_tables(s);
-    classify_game_phase();
-    s.nodes = s.qnodes = 0;
-    search_start = read_wall_clock();
-    time_for_move = UNLIMITED_CS;
-    for (s.iteration_depth = 1; s.iteration_depth <= depth; ++s.iteration_depth) {
-        search_root(s, -MATE_SCORE, MATE_SCORE, s.iteration_depth);
-        clear_killer_counts(s);
+// Each reading of the signature's clock is a millisecond later than the one
+// before: a think's time is a count of what it did, the same in every build
+// and on every machine.
+WallClock stepped_now = {0, 0};
+
+WallClock stepping_clock() {
+    if (++stepped_now.millis == 1000) {
+        stepped_now.millis = 0;
+        ++stepped_now.seconds;
     }
-    pos.ply = 0;
-    return s.nodes;
+    return stepped_now;
 }
 
-int64_t prove() {
-    proof_node_limit = PROOF_NODES;
-    proof_search(UNLIMITED_CS);
-    return pn_nodes;
+int32_t no_input() { return 0; }
+long no_processor_clock() { return 0; }
+
+const SearchHost signature_host{no_input, stepping_clock, no_processor_clock, write_nowhere};
+
+// Centiseconds of stepped time for a think of the proof variants.
+constexpr int32_t PROOF_THINK_CS = 100;
+
+// A think as the game runs it: the time allocation, aspiration windows and,
+// in suicide and losers, the proof search's choice with its refinement,
+// check or hand-over and verification all take part; no book or learned
+// position does.
+int64_t think_nodes(const SignatureSet& set) {
+    // Every position from empty tables, whichever ran before.
+    tt_clear();
+    ecache_clear();
+    pn_sizing.node_limit = PROOF_NODES;
+    pn_sizing.fill_rate = PN_BUILT_IN_FILL_RATE;
+    pn.nodes = 0;
+    stepped_now = {1000, 0};
+    ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
+    clock.fixed_time = set.depth > 0 ? UNLIMITED_CS : PROOF_THINK_CS;
+    think(SearchRequest{.depth_limit = set.depth, .use_books = 0, .search_mode = set.mode, .clock = clock},
+          signature_host);
+    pos.ply = 0;
+    // The alpha-beta search's nodes and the proof trees' generated moves.
+    return main_searcher.nodes + pn.nodes;
 }
 
 }  // namespace
@@ -84,23 +100,28 @@ int64_t prove() {
 // The depths are the benchmark's: deep enough that pruning, extensions and
 // ordering all take part.
 const SignatureSet signature_sets[] = {
-    {"search-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_SPECIFIED},
-    {"search-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
+    {"think-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_SPECIFIED},
+    {"think-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
      SEARCH_SPECIFIED},
-    {"proof-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, SEARCH_SPECIFIED},
-    {"proof-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, SEARCH_SPECIFIED},
-    // The selective search's sets come last: the capture search's table and
-    // the evaluation cache are not cleared between positions, so a set's count
-    // depends on the sets before it, and the older counts stay where they were.
-    {"search-normal-selective", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8,
-     SEARCH_SELECTIVE},
-    {"search-crazyhouse-selective", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
+    {"think-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, SEARCH_SPECIFIED},
+    {"think-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, SEARCH_SPECIFIED},
+    // The default search. The capture search's table is not cleared between
+    // positions, so a set's count depends on the sets before it: these come
+    // last, and the lines above, the specified search's, keep their counts.
+    {"think-normal-selective", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_SELECTIVE},
+    {"think-crazyhouse-selective", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
      SEARCH_SELECTIVE},
 };
 const size_t signature_set_count = sizeof signature_sets / sizeof signature_sets[0];
 
 void signature_prepare() {
     init_zobrist();
+    // What a fresh process starts with, whatever ran before in this one:
+    // the holdings lend a pawn to the side the engine does not play, and a
+    // configuration read earlier would scale the tables.
+    engine_side = 0;
+    eval_params.config_read = 0;
+    eval_params.zh_hand_scaling = 1;
     reset_eval_params();
     build_tropism_maps();
     tt_allocate(TT_ENTRIES);
@@ -117,7 +138,7 @@ void signature_release() {
 
 int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {
     set_up_position(set.variant, p.fen, p.holding);
-    return set.depth > 0 ? search_to_depth(set.depth, set.mode) : prove();
+    return think_nodes(set);
 }
 
 int64_t signature_nodes(const SignatureSet& set) {

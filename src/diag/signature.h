@@ -20,8 +20,10 @@ struct SignatureSet {
     Variant variant;
     const SignaturePosition* positions;
     size_t count;
-    int32_t depth;  // iterations of the root search; 0 for a proof search
-    SearchMode mode;  // the alpha-beta search the iterations run
+    // The think's depth limit; 0 for a fixed time on a clock that steps
+    // with its readings.
+    int32_t depth;
+    SearchMode mode;  // the alpha-beta search the think runs
 };
 
 extern const SignatureSet signature_sets[];

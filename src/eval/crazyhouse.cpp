@@ -99,6 +99,7 @@ struct PieceTerms {
 };
 
 constexpr PieceTerms piece_terms[PC_EMPTY + 1] = {
+    // clang-format off
     {0, nullptr, nullptr},                                     // frame
     {ZH_PAWN, &zh_pst_pawn_white, &eval_params.tropism_pawn_map},          // white pawn
     {ZH_PAWN, &zh_pst_pawn_black, &eval_params.tropism_pawn_map},          // black pawn
@@ -113,6 +114,7 @@ constexpr PieceTerms piece_terms[PC_EMPTY + 1] = {
     {ZH_BISHOP, &zh_pst_bishop, &eval_params.tropism_bishop_map},          // white bishop
     {ZH_BISHOP, &zh_pst_bishop, &eval_params.tropism_bishop_map},          // black bishop
     {0, nullptr, nullptr},                                     // empty
+    // clang-format on
 };
 
 constexpr int32_t king_neighbours[8] = {-13, -12, -11, -1, 1, 11, 12, 13};
@@ -190,7 +192,8 @@ int32_t structure_score() {
 int32_t king_safety_score(int32_t white_held, int32_t black_held) {
     const int32_t n_white = attacked_neighbours(pos.white_king, 0);
     const int32_t n_black = attacked_neighbours(pos.black_king, 1);
-    return eval_params.king_danger[king_danger_row(white_held)][n_black] - eval_params.king_danger[king_danger_row(black_held)][n_white];
+    return eval_params.king_danger[king_danger_row(white_held)][n_black] -
+           eval_params.king_danger[king_danger_row(black_held)][n_white];
 }
 
 }  // namespace

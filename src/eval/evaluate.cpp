@@ -1,6 +1,7 @@
 #include "eval/evaluate.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "board/rules.h"
 #include "eval/crazyhouse.h"
@@ -29,6 +30,10 @@ bool ecache_allocate(int32_t entries) {
     if (!ecache.entries) return false;
     ecache.size = entries;
     return true;
+}
+
+void ecache_clear() {
+    if (ecache.entries) std::memset(ecache.entries, 0, static_cast<size_t>(ecache.size) * sizeof(ECacheEntry));
 }
 
 void ecache_release() {

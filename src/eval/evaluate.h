@@ -49,6 +49,8 @@ extern EvalCache ecache;
 // false when memory is short (nothing is allocated then).
 bool ecache_allocate(int32_t entries);
 void ecache_release();
+// Empties every slot.
+void ecache_clear();
 
 // Counts a probe of the current position's slot; when the slot holds its key,
 // counts a hit, puts the stored White-view score in *white_score and returns 1.
@@ -59,6 +61,4 @@ int32_t ecache_probe(int32_t* white_score);
 void ecache_store(int32_t white_score);
 
 // Evaluators score for White and answer for the side to move.
-inline int32_t score_for_side_to_move(int32_t white_score) {
-    return pos.white_to_move ? white_score : -white_score;
-}
+inline int32_t score_for_side_to_move(int32_t white_score) { return pos.white_to_move ? white_score : -white_score; }

@@ -13,6 +13,7 @@ constexpr int32_t QUEEN_VALUE = 900;
 
 // The weights that differ between the phases; a zero or false switches a
 // term off for that phase.
+// clang-format off
 struct PhaseTerms {
     int32_t backward;
     int32_t isolated;              // on top of backward
@@ -73,6 +74,7 @@ constexpr PhaseTerms endgame_terms = {
     .blocked_centre = 0, .storm_weight = 0, .open_line_own_file = 0, .open_line_side_file = 0,
     .imbalance_always = false, .imbalance_with_pawns = true, .endgame_rules = true,
 };
+// clang-format on
 
 // Indexed by file + 1: files a..h are 2..9, so every file has a neighbour
 // entry on both sides (1 and 10 never hold a pawn).
@@ -170,8 +172,7 @@ int32_t pawn_terms(const PawnFiles& f, const PhaseTerms& t, int32_t s, bool whit
 
     // An enemy pawn level with this one on a neighbour file does not stop it.
     const int32_t enemy_view = rank_flip[r];
-    if (no_enemy_on_file && rear_rank(f, !white, i - 1) >= enemy_view &&
-        rear_rank(f, !white, i + 1) >= enemy_view) {
+    if (no_enemy_on_file && rear_rank(f, !white, i - 1) >= enemy_view && rear_rank(f, !white, i + 1) >= enemy_view) {
         score += t.passed_scale * placement + t.passed_base;
         if (!isolated) score += t.passed_not_isolated;
     }
@@ -228,11 +229,16 @@ int32_t king_terms(const PawnFiles& f, const PhaseTerms& t, int32_t s, bool whit
 void count_piece(PieceCounts& c, int32_t code) {
     const int side = is_white_piece(code) ? 0 : 1;
     switch (code) {
-        case PC_WP: case PC_BP: ++c.pawns[side]; break;
-        case PC_WN: case PC_BN: ++c.knights[side]; break;
-        case PC_WB: case PC_BB: ++c.bishops[side]; break;
-        case PC_WR: case PC_BR: ++c.rooks[side]; break;
-        case PC_WQ: case PC_BQ: ++c.queens[side]; break;
+        case PC_WP:
+        case PC_BP: ++c.pawns[side]; break;
+        case PC_WN:
+        case PC_BN: ++c.knights[side]; break;
+        case PC_WB:
+        case PC_BB: ++c.bishops[side]; break;
+        case PC_WR:
+        case PC_BR: ++c.rooks[side]; break;
+        case PC_WQ:
+        case PC_BQ: ++c.queens[side]; break;
         default: break;
     }
 }
@@ -241,12 +247,18 @@ int32_t piece_terms(const PawnFiles& f, const PhaseTerms& t, int32_t s, int32_t 
     const bool white = is_white_piece(code);
     int32_t score = 0;
     switch (code) {
-        case PC_WP: case PC_BP: score = pawn_terms(f, t, s, white); break;
-        case PC_WN: case PC_BN: score = KNIGHT_VALUE + pst_knight[s]; break;
-        case PC_WB: case PC_BB: score = BISHOP_VALUE + pst_bishop[s]; break;
-        case PC_WR: case PC_BR: score = rook_terms(f, t, s, white); break;
-        case PC_WQ: case PC_BQ: score = queen_terms(t, s, white); break;
-        case PC_WK: case PC_BK: score = t.king_safety ? king_terms(f, t, s, white) : 0; break;
+        case PC_WP:
+        case PC_BP: score = pawn_terms(f, t, s, white); break;
+        case PC_WN:
+        case PC_BN: score = KNIGHT_VALUE + pst_knight[s]; break;
+        case PC_WB:
+        case PC_BB: score = BISHOP_VALUE + pst_bishop[s]; break;
+        case PC_WR:
+        case PC_BR: score = rook_terms(f, t, s, white); break;
+        case PC_WQ:
+        case PC_BQ: score = queen_terms(t, s, white); break;
+        case PC_WK:
+        case PC_BK: score = t.king_safety ? king_terms(f, t, s, white) : 0; break;
         default: break;
     }
     return white ? score : -score;
@@ -309,8 +321,7 @@ bool pawnless_draw(const PieceCounts& c) {
         if (bishops == 0) return c.knights[0] < 3 && c.knights[1] < 3;
         if (knights == 0) return c.bishops[0] - c.bishops[1] < 2 && c.bishops[1] - c.bishops[0] < 2;
         const auto weak = [&c](int side) {
-            return (c.bishops[side] == 0 && c.knights[side] < 3) ||
-                   (c.bishops[side] == 1 && c.knights[side] == 0);
+            return (c.bishops[side] == 0 && c.knights[side] < 3) || (c.bishops[side] == 1 && c.knights[side] == 0);
         };
         return weak(0) && weak(1);
     }

@@ -25,6 +25,7 @@ constexpr SquareTable mirror_ranks(const SquareTable& white) {
     return t;
 }
 
+// clang-format off
 namespace normal_grids {
 
 inline constexpr RankGrid pawn_white = {
@@ -83,6 +84,7 @@ inline constexpr RankGrid king_endgame = {
 };
 
 }  // namespace normal_grids
+// clang-format on
 
 // Placement tables by square, 0 on the frame. Knight, bishop and endgame king
 // tables serve both colours as they stand.

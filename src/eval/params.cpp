@@ -42,7 +42,8 @@ int32_t pinned_danger(int32_t value) {
 }
 
 void scale_configured_tables() {
-    for (TropismTable* table : {&eval_params.tropism_pawn, &eval_params.tropism_bishop, &eval_params.tropism_knight, &eval_params.tropism_rook, &eval_params.tropism_queen})
+    for (TropismTable* table : {&eval_params.tropism_pawn, &eval_params.tropism_bishop, &eval_params.tropism_knight,
+                                &eval_params.tropism_rook, &eval_params.tropism_queen})
         for (int d = 1; d <= 7; ++d) (*table)[d] = scaled((*table)[d]);
     for (auto& row : eval_params.king_danger)
         for (int32_t& v : row) v = pinned_danger(scaled(v));

@@ -10,8 +10,8 @@
 
 // King distances run 0..8: frame squares count as file 0, rank 0.
 constexpr int TROPISM_DISTANCES = 9;
-constexpr int KING_DANGER_ROWS = 15;     // material in the attacker's hand, in hundreds
-constexpr int KING_DANGER_COLUMNS = 9;   // attacked squares next to the defending king
+constexpr int KING_DANGER_ROWS = 15;    // material in the attacker's hand, in hundreds
+constexpr int KING_DANGER_COLUMNS = 9;  // attacked squares next to the defending king
 // Bound of a configured king-danger entry, far above any sensible weight.
 constexpr int32_t KING_DANGER_LIMIT = 100000;
 
@@ -23,6 +23,7 @@ using TropismMap = std::array<uint8_t, BOARD_SQUARES * BOARD_SQUARES>;
 // Distances 0 and 8 hold 9999: no piece on the board is ever that near or
 // that far from its king, so the value only marks the entry as unused.
 //                                               0   1   2   3   4  5  6  7     8
+// clang-format off
 inline constexpr TropismTable tropism_pawn_default   = {9999,  40, 20, 10, 3, 1, 1, 0, 9999};
 inline constexpr TropismTable tropism_bishop_default = {9999,  50, 25, 15, 5, 2, 2, 2, 9999};
 inline constexpr TropismTable tropism_knight_default = {9999,  50, 70, 35, 10, 2, 1, 0, 9999};
@@ -47,6 +48,7 @@ inline constexpr KingDangerTable king_danger_default = {{
     {-20, 80, 120, 170, 300, 450, 700, 800, 900},
     {-20, 85, 125, 175, 310, 450, 750, 850, 950},
 }};
+// clang-format on
 
 struct EvalParams {
     // Evaluation switches. Written by the configuration reader; read by the

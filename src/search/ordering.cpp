@@ -33,6 +33,7 @@ constexpr CaptureTables make_tables(PieceRow v, PieceRow a) {
     return t;
 }
 
+// clang-format off
 //                                       frame   P    N      K    R    Q    B  empty
 constexpr CaptureTables normal_tables = make_tables({0, 100, 310, 50000, 500, 900, 325, 0},
                                                     {0, 1, 2, 6, 4, 5, 3, 0});
@@ -40,6 +41,7 @@ constexpr CaptureTables suicide_tables = make_tables({0, 50, 250, 1000, 250, 150
                                                      {0, 1, 4, 5, 4, 2, 3, 0});
 constexpr CaptureTables house_tables = make_tables({0, 100, 210, 50000, 250, 450, 230, 0},
                                                    {0, 1, 2, 6, 4, 5, 3, 0});
+// clang-format on
 
 const CaptureTables& tables_for_variant() {
     switch (rules().capture_order) {

@@ -12,46 +12,18 @@
 #include "board/rules.h"
 #include "eval/evaluate.h"
 #include "search/report.h"
+#include "search/proof_pool.h"
 #include "search/request.h"
 #include "search/tt.h"
 
 int32_t forced_win_announced = 0;
 Move pn_move = zero_move;
-int32_t proof_node_limit = 0;
-// About 2.4 microseconds a node with its child entry, slower than most
-// machines measure, so that a first search rather fills its pool early than
-// leaves it empty.
-int64_t pn_fill_rate = 200000;
-int64_t pn_pool_request = 0;
-void* (*pn_allocate)(size_t count, size_t size) = std::calloc;
-void* (*pn_reallocate)(void* pool, size_t size) = std::realloc;
-
-int64_t pn_nodes = 0;
-int64_t pn_size = 0;
-int32_t pn_iterations = 0;
-int32_t pn_max_depth = 0;
-uint32_t pn_path_hash[MAX_PLY];
-
-uint32_t* pn_pool = nullptr;
-int64_t pn_pool_used = 0;
-WallClock pn_start = {0, 0};
+ProofTree pn = {};
 
 namespace {
 
-constexpr int64_t PN_NODE_WORDS = PN_NODE_BYTES / 4;
-// The root sits in front of the charged bytes, so that it too is reached by
-// a pool offset; it is not counted in pn_pool_used.
-constexpr PNRef PN_ROOT = 0;
-constexpr int64_t PN_ROOT_WORDS = PN_NODE_WORDS;
-// References are 32-bit word offsets; a larger pool could not be addressed.
-constexpr int64_t PN_MAX_NODE_LIMIT = (int64_t{0xFFFFFFFF} - PN_ROOT_WORDS) / PN_NODE_WORDS;
 // Time and input are looked at this often, in iterations.
 constexpr int32_t PN_CHECK_INTERVAL = 128;
-// The fill rate varies with the tree's depth; the pool is made this much
-// larger than the rate predicts, in quarters.
-constexpr int64_t PN_POOL_SPARE_QUARTERS = 5;
-// Shorter runs measure the clock's resolution rather than the fill rate.
-constexpr int32_t PN_RATE_MIN_TIME = 10;
 // A refining tree given less time than this would prove nothing.
 constexpr int32_t PN_REFINE_MIN_TIME = 5;
 // Suicide: the chosen move's check is a fresh tree below it of this many
@@ -77,8 +49,8 @@ struct RootChoice {
     Move move;
     int32_t proof;
     int32_t disproof;
-    bool refined;   // its numbers come from a tree of its own
-    double chance;  // suicide: pn_win_chance of the move's node
+    bool refined;    // its numbers come from a tree of its own
+    double chance;   // suicide: pn_win_chance of the move's node
     int64_t effort;  // proved lost: the nodes its refutation took
     int32_t plies;   // its line as the tree follows it, the move included
 };
@@ -119,13 +91,7 @@ Move last_line_move = zero_move;
 int32_t last_line_score = 0;
 void post_growing_line(const PNNode* root);
 
-PNRef pool_take(int64_t bytes) {
-    const PNRef r = static_cast<PNRef>(PN_ROOT_WORDS + pn_pool_used / 4);
-    pn_pool_used += bytes;
-    return r;
-}
-
-PNRef ref_of(const PNNode* n) { return static_cast<PNRef>(reinterpret_cast<const uint32_t*>(n) - pn_pool); }
+PNRef ref_of(const PNNode* n) { return static_cast<PNRef>(reinterpret_cast<const uint32_t*>(n) - pn.pool); }
 
 int32_t root_side_to_move() { return pos.white_to_move == (search_outcome.root_black ? 0 : 1); }
 
@@ -175,7 +141,8 @@ uint32_t terminal_value() {
         const uint32_t bare = may_be_bare() ? bare_side_value(false) : PN_UNKNOWN;
         if (bare != PN_UNKNOWN) return bare;
     }
-    if (side_to_move_in_check() && !has_legal_move()) return won_by(r.no_move_wins ? pos.white_to_move : !pos.white_to_move);
+    if (side_to_move_in_check() && !has_legal_move())
+        return won_by(r.no_move_wins ? pos.white_to_move : !pos.white_to_move);
     return PN_UNKNOWN;
 }
 
@@ -202,7 +169,7 @@ void combine_children(PNNode* n) {
 int32_t repeated_on_path() {
     const int32_t last = pos.ply < MAX_PLY ? pos.ply : MAX_PLY;
     for (int32_t i = 0; i < last; ++i)
-        if (pn_path_hash[i] == pos.hash) return 1;
+        if (pn.path_hash[i] == pos.hash) return 1;
     // The reversible plies behind this node, less those inside the tree
     // (the root stands at ply 1), reach back into the game's history.
     const int32_t in_game = pos.fifty - (pos.ply - 1);
@@ -280,14 +247,14 @@ PNNode* descend(PNNode* root) {
     PNNode* n = root;
     while (n->expanded) {
         PNNode* next = most_proving_child(n);
-        pn_path_hash[pos.ply] = pos.hash;
+        pn.path_hash[pos.ply] = pos.hash;
         make_move(&next->move, 0);
-        if (pos.ply > pn_max_depth) pn_max_depth = pos.ply;
+        if (pos.ply > pn.max_depth) pn.max_depth = pos.ply;
         n = next;
     }
     // The leaf's own key too: its children must compare with this path, not
     // with what an earlier, deeper descent left at this ply.
-    pn_path_hash[pos.ply] = pos.hash;
+    pn.path_hash[pos.ply] = pos.hash;
     return n;
 }
 
@@ -314,8 +281,6 @@ void climb_to_root(const PNNode* n) {
         n = pn_node(n->parent);
     }
 }
-
-int32_t proof_elapsed_cs() { return cs_between(pn_start, search_host.wall_clock()); }
 
 // Past the time limit, or a line waits that should end the search (a "?" or,
 // outside crazyhouse and bughouse, a move): the engine answers at once
@@ -357,63 +322,31 @@ TreeStop grow_tree(PNNode* root, int64_t pool_bytes, int32_t time_limit) {
     PNNode* current = root;
     TreeStop stop = TREE_SETTLED;
     while (root->proof != 0 && root->disproof != 0) {
-        if (pn_pool_used >= pool_bytes - PN_MEMORY_MARGIN) {
+        if (pn.pool_used >= pool_bytes - PN_MEMORY_MARGIN) {
             stop = TREE_POOL_FULL;
             break;
         }
         const int32_t progress = run_iteration(&current);
-        ++pn_iterations;
+        ++pn.iterations;
         if (!progress) {
             stop = TREE_TOO_DEEP;
             break;
         }
-        if (pn_iterations % PN_CHECK_INTERVAL == 0 && time_to_stop(time_limit)) {
+        if (pn.iterations % PN_CHECK_INTERVAL == 0 && time_to_stop(time_limit)) {
             stop = TREE_OUT_OF_TIME;
             break;
         }
-        if (posting_lines && pn_iterations % PN_CHECK_INTERVAL == 0 && pn_nodes >= next_line_nodes) {
+        if (posting_lines && pn.iterations % PN_CHECK_INTERVAL == 0 && pn.nodes >= next_line_nodes) {
             // The line is read from the root; the next descent from there
             // comes down the same path to where the update stopped.
             climb_to_root(current);
             current = root;
             post_growing_line(root);
-            next_line_nodes = 2 * pn_nodes;
+            next_line_nodes = 2 * pn.nodes;
         }
     }
     climb_to_root(current);
     return stop;
-}
-
-void measure_fill_rate(int32_t started_cs) {
-    const int32_t spent = proof_elapsed_cs() - started_cs;
-    if (spent < PN_RATE_MIN_TIME) return;
-    // Halfway to each new figure: one odd position does not set the rate.
-    pn_fill_rate = (pn_fill_rate + pn_pool_used / spent) / 2;
-    if (pn_fill_rate < 1) pn_fill_rate = 1;
-}
-
-// Bytes of a pool of the given nodes, the root in front.
-size_t pool_bytes(int64_t nodes) { return static_cast<size_t>(PN_ROOT_WORDS * 4 + nodes * PN_NODE_BYTES); }
-
-// The pool with the root in front, zero-filled. A pool the system refuses
-// is halved until it is granted: a smaller tree still chooses a move.
-int64_t allocate_pool(int64_t nodes) {
-    for (;;) {
-        pn_pool = static_cast<uint32_t*>(pn_allocate(pool_bytes(nodes), 1));
-        pn_pool_used = 0;
-        if (pn_pool) return nodes;
-        if (nodes <= PN_MIN_NODE_LIMIT) return 0;
-        const int64_t smaller = nodes / 2 > PN_MIN_NODE_LIMIT ? nodes / 2 : PN_MIN_NODE_LIMIT;
-        search_print("Not enough memory for %lld proof nodes; trying %lld.\n", static_cast<long long>(nodes),
-                    static_cast<long long>(smaller));
-        nodes = smaller;
-    }
-}
-
-void release_pool() {
-    std::free(pn_pool);
-    pn_pool = nullptr;
-    pn_pool_used = 0;
 }
 
 // Below n, won for the prover and standing on the board with the opponent
@@ -583,7 +516,7 @@ int32_t choice_score(const RootChoice& c) {
 void post_choice(const RootChoice& c, const Move* line, int32_t count) {
     last_line_move = c.move;
     last_line_score = choice_score(c);
-    post_line(std::max(pn_max_depth, 1), last_line_score, pn_nodes, line, count);
+    post_line(std::max(pn.max_depth, 1), last_line_score, pn.nodes, line, count);
 }
 
 // The first tree's line, its root on the board and its root moves kept:
@@ -634,11 +567,11 @@ void post_move_played() {
 
 void report(PNNode* root) {
     search_print("P: %d D: %d N: %lld S: %lld Mem: %2.2fM Iters: %d\n", root->proof, root->disproof,
-                static_cast<long long>(pn_nodes), static_cast<long long>(pn_size),
-                static_cast<double>(pn_nodes) * PN_NODE_BYTES / 1048576.0, pn_iterations);
+                 static_cast<long long>(pn.nodes), static_cast<long long>(pn.size),
+                 static_cast<double>(pn.nodes) * PN_NODE_BYTES / 1048576.0, pn.iterations);
     if (search_request.xboard_mode && search_request.post_mode)
         search_print("tellics whisper proof %d, disproof %d, %lld nodes, %d iters, highest depth %d\n", root->proof,
-                    root->disproof, static_cast<long long>(pn_nodes), pn_iterations, pn_max_depth);
+                     root->disproof, static_cast<long long>(pn.nodes), pn.iterations, pn.max_depth);
     if (root->proof == 0) {
         root->value = PN_WON;
         print_winning_line(root);
@@ -652,6 +585,8 @@ void report(PNNode* root) {
 }
 
 }  // namespace
+
+int32_t proof_elapsed_cs() { return cs_between(pn.start, search_host.wall_clock()); }
 
 void pn_evaluate(PNNode* n) {
     n->evaluated = 1;
@@ -676,11 +611,8 @@ void pn_set_numbers(PNNode* n) {
             n->proof = 0;
             n->disproof = PN_INFINITY;
             return;
-        case PN_DRAWN:
-            n->proof = n->disproof = PN_DRAW_NUMBER;
-            return;
-        default:
-            estimate_numbers(n);
+        case PN_DRAWN: n->proof = n->disproof = PN_DRAW_NUMBER; return;
+        default: estimate_numbers(n);
     }
 }
 
@@ -701,7 +633,7 @@ void pn_expand(PNNode* leaf) {
             c->proof = c->disproof = 1;
             c->parent = parent;
             c->move = list[i];
-            pn_pool[children + legal++] = r;
+            pn.pool[children + legal++] = r;
             pn_evaluate(c);
             pn_set_numbers(c);
         }
@@ -714,90 +646,27 @@ void pn_expand(PNNode* leaf) {
         leaf->evaluated = 1;
         leaf->value = rules().no_move_wins ? won_by(pos.white_to_move) : PN_DRAWN;
     }
-    pn_nodes += generated;
-    pn_size += generated;
-}
-
-int32_t pn_node_capacity() {
-    if (proof_node_limit < PN_MIN_NODE_LIMIT) {
-        search_print("Proof node limit %d is too small; using %d.\n", proof_node_limit, PN_MIN_NODE_LIMIT);
-        return PN_MIN_NODE_LIMIT;
-    }
-    if (proof_node_limit > PN_MAX_NODE_LIMIT) {
-        search_print("Proof node limit %d is too large; using %d.\n", proof_node_limit,
-                    static_cast<int32_t>(PN_MAX_NODE_LIMIT));
-        return static_cast<int32_t>(PN_MAX_NODE_LIMIT);
-    }
-    return proof_node_limit;
-}
-
-int64_t pn_pool_nodes(int32_t time_cs, int64_t fill_rate, int64_t budget_bytes, int64_t floor_nodes) {
-    const int64_t time = time_cs > 0 ? time_cs : 0;
-    const int64_t wanted = fill_rate * time / 4 * PN_POOL_SPARE_QUARTERS + PN_MEMORY_MARGIN;
-    int64_t nodes = (wanted + PN_NODE_BYTES - 1) / PN_NODE_BYTES;
-    const int64_t cap = budget_bytes / PN_NODE_BYTES;
-    if (nodes > cap) nodes = cap;
-    if (nodes < floor_nodes) nodes = floor_nodes;
-    if (nodes > PN_MAX_NODE_LIMIT) nodes = PN_MAX_NODE_LIMIT;
-    return nodes;
-}
-
-namespace {
-
-// The memory budget less what start-up allocated, counted as its report
-// counts it.
-int64_t pool_budget_bytes() {
-    const int64_t tables = int64_t{tt.size} * 60 + int64_t{ecache.size} * 8;
-    return int64_t{search_request.memory_budget_mb} * 1048576 - tables;
-}
-
-// A full pool grown in place for the time left, at the rate its tree has
-// just measured; the tree stays, since its links are pool offsets. Until a
-// search has measured it, the rate is the slow built-in one, and on a fast
-// machine the prove command's first pool fills long before the typed limit.
-// Returns the pool's nodes: as they were when the time, the budget or the
-// system gives no more.
-int64_t grow_pool_for_time_left(int64_t nodes, int32_t time_limit) {
-    const int32_t left = time_limit - proof_elapsed_cs();
-    if (left <= 0) return nodes;
-    int64_t extra = pn_pool_nodes(left, pn_fill_rate, pool_budget_bytes() - nodes * PN_NODE_BYTES, 0);
-    if (extra > PN_MAX_NODE_LIMIT - nodes) extra = PN_MAX_NODE_LIMIT - nodes;
-    if (extra < PN_MIN_NODE_LIMIT) return nodes;
-    const size_t bytes = pool_bytes(nodes), grown_bytes = pool_bytes(nodes + extra);
-    void* grown = pn_reallocate(pn_pool, grown_bytes);
-    if (!grown) {
-        search_print("Not enough memory for %lld proof nodes; keeping %lld.\n", static_cast<long long>(nodes + extra),
-                    static_cast<long long>(nodes));
-        return nodes;
-    }
-    std::memset(static_cast<char*>(grown) + bytes, 0, grown_bytes - bytes);
-    pn_pool = static_cast<uint32_t*>(grown);
-    return nodes + extra;
-}
-
-}  // namespace
-
-int64_t pn_pool_nodes_for_time(int32_t time_cs) {
-    return pn_pool_nodes(time_cs, pn_fill_rate, pool_budget_bytes(), proof_node_limit);
+    pn.nodes += generated;
+    pn.size += generated;
 }
 
 void proof_search(int32_t time_limit, bool grow_to_time) {
     const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square;
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
-    pn_nodes = 1;
-    pn_size = 0;
-    pn_iterations = 0;
-    pn_max_depth = 0;
+    pn.nodes = 1;
+    pn.size = 0;
+    pn.iterations = 0;
+    pn.max_depth = 0;
     pos.ply = 1;
-    pn_start = search_host.wall_clock();
+    pn.start = search_host.wall_clock();
     pn_move = zero_move;
 
     root_choice_count = 0;
     last_tree_stop = TREE_SETTLED;
 
     const int64_t floor = pn_node_capacity();
-    int64_t nodes = allocate_pool(pn_pool_request > floor ? pn_pool_request : floor);
-    pn_pool_request = 0;
+    int64_t nodes = allocate_pool(pn_sizing.pool_request > floor ? pn_sizing.pool_request : floor);
+    pn_sizing.pool_request = 0;
     if (!nodes) {
         search_print("Not enough memory for the proof tree.\n");
         pos.ply = saved_ply;
@@ -876,7 +745,7 @@ TreeRun grow_tree_below(const Move& m, int64_t pool_nodes, int32_t time_limit) {
     const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
     const Move* saved_above = tree_move_above;
     pos.ply = 1;
-    pn_path_hash[1] = pos.hash;
+    pn.path_hash[1] = pos.hash;
     make_move(&m, 0);
     tree_move_above = &m;
     const TreeRun run = grow_fresh_tree(pool_nodes, time_limit);
@@ -910,8 +779,8 @@ void refine_choice(int32_t time_limit) {
             break;
         }
         RootChoice& c = root_choices[pick];
-        const int64_t nodes_before = pn_nodes;
-        const int32_t iterations_before = pn_iterations;
+        const int64_t nodes_before = pn.nodes;
+        const int32_t iterations_before = pn.iterations;
         const TreeRun run = grow_tree_below(c.move, pn_pool_nodes_for_time(left), time_limit);
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof disproves the move.
@@ -919,12 +788,12 @@ void refine_choice(int32_t time_limit) {
         c.disproof = run.proof;
         c.chance = 1.0 - run.chance;
         c.refined = true;
-        c.effort = pn_nodes - nodes_before;
+        c.effort = pn.nodes - nodes_before;
         c.plies = 1 + run.plies;
         char text[COORD_TEXT_SIZE];
         move_to_coord(c.move, text);
         search_print("Refined %s: P: %d D: %d N: %lld Iters: %d\n", text, c.proof, c.disproof,
-                    static_cast<long long>(c.effort), pn_iterations - iterations_before);
+                     static_cast<long long>(c.effort), pn.iterations - iterations_before);
         if (c.proof == 0) {
             search_print("This position is WON.\n");
             break;
@@ -956,7 +825,7 @@ void check_choice(int32_t time_limit) {
         if (c.proof == 0 || c.disproof == 0 || c.refined) break;
         const int32_t now = proof_elapsed_cs();
         const int32_t limit = time_limit < now + PN_CHECK_MIN_TIME ? now + PN_CHECK_MIN_TIME : time_limit;
-        const int64_t nodes_before = pn_nodes;
+        const int64_t nodes_before = pn.nodes;
         const TreeRun run = grow_tree_below(c.move, PN_CHECK_NODES + PN_MEMORY_MARGIN / PN_NODE_BYTES + 1, limit);
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof refutes the move,
@@ -972,7 +841,7 @@ void check_choice(int32_t time_limit) {
         c.proof = PN_INFINITY;
         c.disproof = 0;
         c.chance = 0.0;
-        c.effort = pn_nodes - nodes_before;
+        c.effort = pn.nodes - nodes_before;
         c.plies = 1 + run.plies;
         proof_report_refuted(c.move);
     }
@@ -1038,7 +907,7 @@ void proof_report_refuted(const Move& m) {
 }
 
 bool proof_refutes_move(const Move& m, int32_t time_cs) {
-    pn_start = search_host.wall_clock();
+    pn.start = search_host.wall_clock();
     const TreeRun run = grow_tree_below(m, pn_pool_nodes_for_time(time_cs), time_cs);
     // That tree's root side is the opponent.
     return run.grown && run.proof == 0;
@@ -1053,7 +922,7 @@ void choose_move(int32_t time_limit) {
     keeping_wins = true;
     const bool checked = rules().proof_weighs_chances;
     const int32_t tree_limit = checked ? time_limit - time_limit * PN_CHECK_RESERVE_PERCENT / 100 : time_limit;
-    pn_pool_request = pn_pool_nodes_for_time(tree_limit);
+    pn_sizing.pool_request = pn_pool_nodes_for_time(tree_limit);
     proof_search(tree_limit);
     // Only a full pool leaves time unused; a settled root needs none.
     if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice(time_limit);
@@ -1081,7 +950,7 @@ void proof_choose_move(int32_t time_limit) {
 
 SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host) {
     begin_search(request, host);
-    pn_pool_request = pn_pool_nodes_for_time(request.proof_time_limit);
+    pn_sizing.pool_request = pn_pool_nodes_for_time(request.proof_time_limit);
     proof_search(request.proof_time_limit, true);
     search_outcome.move = pn_move;
     return search_outcome;

@@ -33,7 +33,7 @@ constexpr int64_t PN_MEMORY_MARGIN = 440000;
 // first expansion, so the configured limit is raised to leave as much again.
 constexpr int32_t PN_MIN_NODE_LIMIT = 20000;
 
-// A node reference: an offset in 4-byte words from the start of pn_pool,
+// A node reference: an offset in 4-byte words from the start of pn.pool,
 // which keeps a node at 44 bytes on every platform.
 using PNRef = uint32_t;
 constexpr PNRef PN_NONE = 0xFFFFFFFFu;
@@ -65,43 +65,32 @@ extern int32_t forced_win_announced;
 // proof search; the think routine clears it when it runs none.
 extern Move pn_move;
 
-// Nodes the proof tree may hold. Written by the configuration reader.
-extern int32_t proof_node_limit;
+// The running (or last) proof search's tree, written by it.
+struct ProofTree {
+    // Node memory: the root in front, then the charged bytes. Allocated and
+    // released by proof_search.
+    uint32_t* pool;
+    int64_t pool_used;
+    // Keys of the current path by ply, for the repetition test. Written by
+    // the descent; never cleared.
+    uint32_t path_hash[MAX_PLY];
+    // Counters.
+    int64_t nodes;  // generated moves, plus one for the root
+    int64_t size;
+    int32_t iterations;
+    int32_t max_depth;
+    // Wall-clock start; its own, so that the think routine's search_start
+    // stays untouched.
+    WallClock start;
+};
 
+extern ProofTree pn;
 
-// Pool bytes the proof search fills per centisecond on this machine: a
-// built-in estimate at first, then what the searches measure.
-extern int64_t pn_fill_rate;
+inline PNNode* pn_node(PNRef r) { return reinterpret_cast<PNNode*>(pn.pool + r); }
+inline PNNode* pn_child(const PNNode* n, int32_t i) { return pn_node(pn.pool[n->children + i]); }
 
-// Pool nodes the next proof_search allocates, used once; 0 takes the
-// configured limit, so that searches with a fixed pool (benchmarks, tests)
-// stay the same whatever the clock or the machine.
-extern int64_t pn_pool_request;
-
-// The pool's allocator (calloc) and the one that grows it (realloc); tests
-// put in ones that fail.
-extern void* (*pn_allocate)(size_t count, size_t size);
-extern void* (*pn_reallocate)(void* pool, size_t size);
-
-// Counters of the running (or last) proof search, written by it.
-extern int64_t pn_nodes;  // generated moves, plus one for the root
-extern int64_t pn_size;
-extern int32_t pn_iterations;
-extern int32_t pn_max_depth;
-// Keys of the current path by ply, for the repetition test. Written by the
-// descent; never cleared.
-extern uint32_t pn_path_hash[MAX_PLY];
-
-// Node memory of one proof search: the root in front, then the charged
-// bytes. Allocated and released by proof_search.
-extern uint32_t* pn_pool;
-extern int64_t pn_pool_used;
-// Wall-clock start of the running proof search; its own, so that the think
-// routine's search_start stays untouched.
-extern WallClock pn_start;
-
-inline PNNode* pn_node(PNRef r) { return reinterpret_cast<PNNode*>(pn_pool + r); }
-inline PNNode* pn_child(const PNNode* n, int32_t i) { return pn_node(pn_pool[n->children + i]); }
+// Centiseconds since the running proof search started.
+int32_t proof_elapsed_cs();
 
 // Terminal test of the node on the current position: sets value and evaluated.
 // Below the root (ply 1) it takes the node's parent to be no end of the game:
@@ -111,18 +100,6 @@ void pn_evaluate(PNNode* n);
 void pn_set_numbers(PNNode* n);
 // Creates the children of a leaf in the pool, on the leaf's position.
 void pn_expand(PNNode* leaf);
-
-// The node capacity the proof search uses: proof_node_limit, raised (with a
-// message) when the margin would leave it no room.
-int32_t pn_node_capacity();
-
-// Pool nodes for a search of time_cs at fill_rate bytes a centisecond, with
-// room to spare; at most budget_bytes of nodes, never fewer than
-// floor_nodes.
-int64_t pn_pool_nodes(int32_t time_cs, int64_t fill_rate, int64_t budget_bytes, int64_t floor_nodes);
-// The same with this run's figures: the measured fill rate, the memory
-// budget less the hash tables, and proof_node_limit as the floor.
-int64_t pn_pool_nodes_for_time(int32_t time_cs);
 
 // Searches the current position, leaves it unchanged, sets pn_move and
 // possibly the outcome's game_result and root colour, and prints its findings.

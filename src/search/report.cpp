@@ -29,7 +29,7 @@ void append(char* text, std::size_t size, const char* more) {
 
 void print_numbers(int32_t depth, int32_t score, int64_t node_count) {
     search_print("%2d %7ld %5ld %8ld  ", depth, static_cast<long>(score), static_cast<long>(elapsed_cs()),
-                static_cast<long>(node_count));
+                 static_cast<long>(node_count));
 }
 
 // Prints the moves of the line from the position on the board, making them;
@@ -140,7 +140,7 @@ void announce_mate(int32_t score) {
 void whisper_summary(const Searcher& s, int32_t score, int32_t cs, float cpu_seconds) {
     const double n = static_cast<double>(s.nodes);
     search_print("tellics whisper d%d %+.2f %s n: %ld qp: %.0f%% fh: %.0f%% dc: %d time: %.2f nps: %ld\n", s.last_depth,
-                score * 0.01, pv_string, static_cast<long>(s.nodes), 100.0 * static_cast<double>(s.qnodes) / (n + 1),
-                100.0 * s.stats.first_move_fail_highs / (s.stats.fail_highs + 1.0), s.stats.drop_cuts, cs * 0.01,
-                static_cast<long>(n / cpu_seconds));
+                 score * 0.01, pv_string, static_cast<long>(s.nodes), 100.0 * static_cast<double>(s.qnodes) / (n + 1),
+                 100.0 * s.stats.first_move_fail_highs / (s.stats.fail_highs + 1.0), s.stats.drop_cuts, cs * 0.01,
+                 static_cast<long>(n / cpu_seconds));
 }

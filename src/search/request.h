@@ -41,8 +41,12 @@ struct SearchRequest {
     int32_t post_mode = 0;    // thinking output wanted
     int32_t pondering = 0;    // on the opponent's time: runs until input arrives, owes no move
     int32_t analyzing = 0;    // analysis: no book, the proof search does not choose
+    // Limits beside the clock's: the deepest iteration, 0 for none.
+    int32_t depth_limit = 0;
     // Book state: half-moves of the game line the text book is followed by.
     int32_t book_ply = 0;
+    // 0: neither the books nor the learned positions are read or written.
+    int32_t use_books = 1;
     // Bughouse partner state.
     int32_t go_fast = 0;       // hurry: short budgets, waiting input does not stop
     int32_t partner_dead = 0;  // the partner is lost: the engine resigns instead of sitting

@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "eval/losers.h"
 #include "search/ordering.h"
+#include "search/report.h"
 #include "search/searcher.h"
 #include "search/request.h"
 #include "search/think.h"
@@ -185,6 +186,51 @@ bool table_bound_settles(int32_t result, int32_t score, int32_t* alpha, int32_t*
     }
 }
 
+// Check and recapture extensions: whether the node is searched one ply
+// deeper. Checks count everywhere below the limit ply where the variant
+// says so, else within twice the iteration's depth.
+bool extends_node(Searcher& s, bool in_check) {
+    if (pos.ply >= EXTENSION_PLY_LIMIT) return false;
+    if (in_check && (rules().unlimited_check_extension || pos.ply < 2 * s.iteration_depth)) {
+        ++s.stats.check_extensions;
+        return true;
+    }
+    return is_recapture(s);
+}
+
+// Frontier futility: near the leaves a side far below alpha on material
+// searches only the moves that may bring it back, from a base score of
+// material and margin. Depth 3 so far below is searched as depth 2.
+struct Futility {
+    bool on;
+    int32_t base;
+};
+
+Futility frontier_futility(int32_t alpha, bool in_check, int32_t* depth) {
+    if (game_phase == PHASE_ENDGAME || !prunes_by_pass_and_material() || search_request.switches.futility != 1)
+        return {false, 0};
+    const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
+    const int32_t margin1 = rules().futility_margin;
+    if (*depth == 3 && !in_check && m + 900 <= alpha) *depth = 2;
+    if (*depth == 2 && m + 500 <= alpha) return {true, m + 500};
+    if (*depth == 1 && m + margin1 <= alpha) return {true, m + margin1};
+    return {false, 0};
+}
+
+// The node's result into the table, as a bound of the window it was entered
+// with.
+void store_node(int32_t best_score, int32_t entry_alpha, int32_t beta, int32_t best_index, int32_t threat,
+                int32_t depth, bool futility) {
+    if (best_score <= entry_alpha) {
+        // A futile node's score is a guess from material, not a bound.
+        if (!futility) tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
+    } else if (futility) {
+        tt_store(best_score, -MATE_SCORE, -MATE_SCORE, best_index, threat, depth);
+    } else {
+        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
+    }
+}
+
 }  // namespace
 
 void update_pv(Searcher& s, const Move& m) {
@@ -209,17 +255,8 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
 
     const int32_t entry_alpha = alpha;
     const bool in_check = search_in_check();
-    bool extended = false;
-    if (pos.ply < EXTENSION_PLY_LIMIT) {
-        if (in_check && (rules().unlimited_check_extension || pos.ply < 2 * s.iteration_depth)) {
-            ++depth;
-            ++s.stats.check_extensions;
-            extended = true;
-        } else if (is_recapture(s)) {
-            ++depth;
-            extended = true;
-        }
-    }
+    bool extended = extends_node(s, in_check);
+    if (extended) ++depth;
 
     if (depth <= 0) return horizon(s, alpha, beta);
 
@@ -255,21 +292,9 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         }
     }
 
-    bool futility = false;
-    int32_t futility_base = 0;
-    if (game_phase != PHASE_ENDGAME && prunes_by_pass_and_material() && search_request.switches.futility == 1 &&
-        !extended) {
-        const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
-        const int32_t margin1 = rules().futility_margin;
-        if (depth == 3 && !in_check && m + 900 <= alpha) depth = 2;
-        if (depth == 2 && m + 500 <= alpha) {
-            futility = true;
-            futility_base = m + 500;
-        } else if (depth == 1 && m + margin1 <= alpha) {
-            futility = true;
-            futility_base = m + margin1;
-        }
-    }
+    const Futility f = extended ? Futility{false, 0} : frontier_futility(alpha, in_check, &depth);
+    const bool futility = f.on;
+    const int32_t futility_base = f.base;
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
@@ -369,16 +394,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         return score;
     }
     if (fifty_moves_passed()) return 0;
-    if (best_index == -1) best_index = NO_BEST_MOVE;
-    if (best_score <= entry_alpha) {
-        // A futile node's score is a guess from material, not a bound.
-        if (futility) return best_score;
-        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
-    } else if (futility) {
-        tt_store(best_score, -MATE_SCORE, -MATE_SCORE, best_index, threat, depth);
-    } else {
-        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
-    }
+    store_node(best_score, entry_alpha, beta, best_index == -1 ? NO_BEST_MOVE : best_index, threat, depth, futility);
     return best_score;
 }
 
@@ -487,4 +503,134 @@ int32_t count_attackers(int32_t square, int32_t side) {
     for (int32_t d : knight_jumps)
         if (b[square + d] == knight) ++n;
     return n;
+}
+
+bool root_excluded_move(const Searcher& s, const Move& m) {
+    for (int32_t i = 0; i < s.root_excluded_count; ++i)
+        if (same_move(s.root_excluded[i], m)) return true;
+    return false;
+}
+
+namespace {
+
+// The root row of the principal-variation table: the move and the line its
+// search left one ply down.
+void set_root_line(Searcher& s, const Move& m) {
+    s.pv_table[1][1] = m;
+    const int32_t end = s.pv_length[2];
+    for (int32_t j = 2; j < end; ++j) s.pv_table[1][j] = s.pv_table[2][j];
+    s.pv_length[1] = end > 2 ? end : 2;
+}
+
+}  // namespace
+
+Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
+    Move best = zero_move;
+    pos.ply = 1;
+    s.follow_pv = 1;
+    s.stopped = 0;
+    s.root_fail = 0;
+    s.root_score = -MATE_SCORE;
+    bool first = true, no_moves = true;
+
+    if (is_repetition()) {
+        search_outcome.game_result = RESULT_REPETITION;
+        s.root_score = 0;
+        s.pv_length[1] = 0;
+        return zero_move;
+    }
+    s.pv_length[1] = 1;
+    const bool in_check = search_in_check();
+    if (in_check) {
+        ++s.stats.check_extensions;
+        ++depth;
+    }
+
+    Move moves[MOVE_LIST_SIZE];
+    int32_t scores[MOVE_LIST_SIZE];
+    const int32_t count = generate_allowed_moves(moves);
+    order_moves(s, moves, scores, count, -1);
+    const bool show_first = search_request.post_mode || !search_request.xboard_mode;
+
+    for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
+        const Move& m = moves[i];
+        make_move(moves, i);
+        record_move(s, m);
+        if (!last_move_legal(moves, i) || root_excluded_move(s, m)) {
+            unmake_move(moves, i);
+            continue;
+        }
+        ++s.nodes;
+        int32_t score;
+        if (!first && s.iteration_depth >= 2) {
+            score = -search(s, -alpha - 1, -alpha, depth - 1, 0);
+            if (score > s.root_score && !s.stopped) {
+                s.root_score = score;
+                s.root_best_index = i;
+                best = m;
+            }
+            if (score > alpha && !s.stopped) {
+                if (score >= beta) {
+                    print_root_note(s, score, moves, i, "!!");
+                } else {
+                    set_root_line(s, m);
+                    print_root_note(s, score, moves, i, "!");
+                    score = -search(s, -beta, -score, depth - 1, 0);
+                    if (score >= beta && !s.stopped) print_root_note(s, score, moves, i, "!!");
+                }
+            }
+        } else {
+            score = -search(s, -beta, -alpha, depth - 1, 0);
+            if (!s.stopped && show_first && s.iteration_depth >= 2) {
+                if (score >= beta) {
+                    set_root_line(s, m);
+                    print_root_note(s, score, moves, i, "!!");
+                } else if (score > alpha) {
+                    set_root_line(s, m);
+                    post_thinking(s, score);
+                } else {
+                    print_root_note(s, score, moves, i, "??");
+                }
+            }
+        }
+        if (score > s.root_score && !s.stopped) {
+            s.root_score = score;
+            s.root_best_index = i;
+            best = m;
+        }
+        if (s.stopped && no_moves) s.root_fail = 1;
+        no_moves = false;
+
+        unmake_move(moves, i);
+        if (s.stopped) return best;
+
+        if (score > alpha) {
+            add_killer(s, m, 1);
+            add_history(s, m, depth);
+            best = m;
+            s.root_best_index = i;
+            set_root_line(s, m);
+            alpha = s.root_score = score;
+            if (score >= beta) return best;
+            if (search_request.post_mode && s.iteration_depth >= 2) post_thinking(s, score);
+        }
+        first = false;
+    }
+
+    if (no_moves) {
+        if (!search_request.pondering) {
+            if (rules().no_move_wins)
+                search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
+            else if (in_check)
+                search_outcome.game_result = pos.white_to_move ? RESULT_BLACK_WINS : RESULT_WHITE_WINS;
+            else
+                search_outcome.game_result = RESULT_STALEMATE;
+        }
+    } else if (!search_request.pondering && fifty_moves_passed()) {
+        search_outcome.game_result = RESULT_FIFTY;
+        s.root_score = 0;
+        s.pv_length[1] = 0;
+        return zero_move;
+    }
+    return best;
 }

@@ -13,9 +13,7 @@ constexpr int32_t KING_CAPTURE_SCORE = 50000;
 
 // Nodes at this ply or beyond are scored statically: the per-ply tables and
 // the undo stack end at MAX_PLY, and the key history after the game record.
-inline bool at_ply_limit() {
-    return pos.ply >= MAX_PLY - 1 || pos.move_number + pos.ply >= HASH_HISTORY_SIZE;
-}
+inline bool at_ply_limit() { return pos.ply >= MAX_PLY - 1 || pos.move_number + pos.ply >= HASH_HISTORY_SIZE; }
 
 // Right after make_move(list, i): the new key into the repetition history
 // and the move into the searcher's move path.
@@ -37,3 +35,11 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
 int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth);
 // Pieces of a side (1 White, 0 Black) attacking a square; 0 on the frame.
 int32_t count_attackers(int32_t square, int32_t side);
+
+// The best root move of one search in the window; its score in the
+// searcher's root_score. Sets the outcome's result when the root position
+// ends the game.
+Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth);
+
+// Whether the root search has been told to leave the move out.
+bool root_excluded_move(const Searcher& s, const Move& m);

@@ -11,9 +11,6 @@
 // The move to play in the current position (zero_move for none), with
 // what the think found about the game.
 SearchOutcome think(const SearchRequest& request, const SearchHost& host);
-// The best root move of one search in the window; its score in the
-// searcher's root_score.
-Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth);
 
 // What a think starts its deepening with: empty principal variations,
 // killers and history, and an empty depth-preferred table.

@@ -58,7 +58,8 @@ double sudden_death_budget() {
     const double t = settings().time_left, o = settings().opp_time_left, inc = increment_cs(settings());
     double divisor = 20;
     const double base_cs = (settings().base_minutes * 60.0 + settings().base_seconds) * 100.0;
-    if (((settings().base_minutes < 6 && increment_cs(settings()) == 0) || t < 0.8 * base_cs) && search_request.xboard_mode) {
+    if (((settings().base_minutes < 6 && increment_cs(settings()) == 0) || t < 0.8 * base_cs) &&
+        search_request.xboard_mode) {
         const double d = o - t;
         if (d > 0.2 * o)
             divisor = 40;
@@ -99,7 +100,8 @@ double sudden_death_budget() {
 // A fixed number of moves per period: an even share, plus two thirds of
 // what earlier moves saved; the rest stays banked.
 double control_budget() {
-    double budget = (settings().base_seconds * 100.0 + settings().base_minutes * 6000.0) / settings().moves_per_control - 100;
+    double budget =
+        (settings().base_seconds * 100.0 + settings().base_minutes * 6000.0) / settings().moves_per_control - 100;
     if (search_outcome.time_bank != 0) {
         const double spent = two_thirds_of(search_outcome.time_bank);
         budget += spent;

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct ClockSettings {
-    int32_t time_left;           // centiseconds on the engine's clock
-    int32_t opp_time_left;       // centiseconds on the opponent's clock
-    int32_t moves_per_control;   // 0: the whole game
+    int32_t time_left;          // centiseconds on the engine's clock
+    int32_t opp_time_left;      // centiseconds on the opponent's clock
+    int32_t moves_per_control;  // 0: the whole game
     int32_t base_minutes;
     int32_t base_seconds;
     int32_t increment;           // whole seconds per move
@@ -59,4 +59,3 @@ int32_t allocate_time(int32_t root_moves);
 // wide and pinned to the 32-bit range: the settings may be anything a user
 // typed.
 void bank_time(int64_t centiseconds);
-

@@ -95,7 +95,7 @@ void tt_store(int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t 
     const int8_t d = depth_field(depth);
     // Background searches must not push the current think's results out.
     TTEntry& e = (tt.depth_preferred[slot].depth > d || search_request.pondering) ? tt.always_replace[slot]
-                                                                     : tt.depth_preferred[slot];
+                                                                                  : tt.depth_preferred[slot];
     e.flags = side_bit() | (threat ? THREAT_BIT : 0u) |
               (static_cast<uint32_t>(bound_of(score, alpha, beta)) << TT_BOUND_SHIFT);
     e.score = score_to_table(score);

@@ -7,6 +7,7 @@
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/tt.h"
 #include "shell/game.h"
 
@@ -42,9 +43,12 @@ bool scan_int(const char** text, int32_t* value) {
     const long v = std::strtol(*text, &end, 10);
     if (end == *text) return false;
     *text = end;
-    if (v > INT32_MAX) *value = INT32_MAX;
-    else if (v < INT32_MIN) *value = INT32_MIN;
-    else *value = static_cast<int32_t>(v);
+    if (v > INT32_MAX)
+        *value = INT32_MAX;
+    else if (v < INT32_MIN)
+        *value = INT32_MIN;
+    else
+        *value = static_cast<int32_t>(v);
     return true;
 }
 
@@ -72,12 +76,13 @@ void read_row(std::FILE* file, int32_t* entries, int count) {
 
 void use_built_in_values() {
     ecache.size = DEFAULT_ECACHE_SIZE;
-    proof_node_limit = DEFAULT_PROOF_NODES;
+    pn_sizing.node_limit = DEFAULT_PROOF_NODES;
     tt.size = DEFAULT_TT_SIZE;
     eval_params.zh_hand_scaling = 1;
     eval_params.scale = 1.0f;
     drop_reduction_enabled = 1;
     drop_pruning_enabled = 0;
+    book_learning_enabled = 0;
     futility_enabled = 1;
     eval_params.config_read = 0;
 }
@@ -85,7 +90,7 @@ void use_built_in_values() {
 void read_values(std::FILE* file) {
     eval_params.config_read = 1;
     // With a file present the single values have no defaults.
-    tt.size = ecache.size = proof_node_limit = 0;
+    tt.size = ecache.size = pn_sizing.node_limit = 0;
     eval_params.scale = 0.0f;
     eval_params.zh_hand_scaling = drop_reduction_enabled = drop_pruning_enabled = 0;
     book_learning_enabled = futility_enabled = 0;
@@ -93,14 +98,15 @@ void read_values(std::FILE* file) {
 
     read_int_value(file, &tt.size);
     read_int_value(file, &ecache.size);
-    read_int_value(file, &proof_node_limit);
+    read_int_value(file, &pn_sizing.node_limit);
     read_float_value(file, &eval_params.scale);
     read_int_value(file, &eval_params.zh_hand_scaling);
     read_int_value(file, &drop_reduction_enabled);
     read_int_value(file, &drop_pruning_enabled);
     read_int_value(file, &book_learning_enabled);
     read_int_value(file, &futility_enabled);
-    for (TropismTable* table : {&eval_params.tropism_pawn, &eval_params.tropism_bishop, &eval_params.tropism_knight, &eval_params.tropism_rook, &eval_params.tropism_queen})
+    for (TropismTable* table : {&eval_params.tropism_pawn, &eval_params.tropism_bishop, &eval_params.tropism_knight,
+                                &eval_params.tropism_rook, &eval_params.tropism_queen})
         read_row(file, &(*table)[1], 7);
     for (auto& row : eval_params.king_danger) read_row(file, row.data(), KING_DANGER_COLUMNS);
 }
@@ -127,8 +133,8 @@ void allocate_tables() {
         std::printf("Not enough memory for %d eval cache entries.\n", cache_entries);
         std::exit(1);
     }
-    std::printf("Allocated %lu eval cache entries, totalling %lu bytes.\n",
-                static_cast<unsigned long>(ecache.size), static_cast<unsigned long>(ecache.size) * 8UL);
+    std::printf("Allocated %lu eval cache entries, totalling %lu bytes.\n", static_cast<unsigned long>(ecache.size),
+                static_cast<unsigned long>(ecache.size) * 8UL);
 }
 
 }  // namespace

@@ -23,17 +23,7 @@
 #include "shell/poll.h"
 #include "shell/sit.h"
 
-int32_t xboard_mode = 0;
-int32_t post_mode = 0;
-int32_t ponder_enabled = 1;
-SearchMode search_mode = SEARCH_SELECTIVE;
-int32_t force_mode = 0;
-int32_t edit_mode = 0;
-int32_t edit_colour = 0;
-int32_t show_diagram = 1;
-int32_t keep_tables = 0;
-int32_t analyzing = 0;
-int32_t pondering = 0;
+ShellModes modes = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, SEARCH_SELECTIVE};  // pondering allowed and the board shown
 int32_t game_result = RESULT_NONE;
 int32_t game_closed = 0;
 int32_t root_black = 0;
@@ -42,18 +32,13 @@ long think_start_clock = 0;
 long think_end_clock = 0;
 int32_t has_partner = 0;
 char partner_name[INPUT_LINE_MAX + 1] = "";
-ClockSettings clock_settings = DEFAULT_CLOCK_SETTINGS;
-int32_t time_bank = 0;
-int32_t think_time_cap = 0;
-int32_t memory_budget_mb = DEFAULT_MEMORY_MB;
+ThinkLimits limits = {DEFAULT_CLOCK_SETTINGS, 0, 0, DEFAULT_MEMORY_MB, 0};
+GameRecord game_record = {};
 
 void reset_clock_settings() {
-    clock_settings = DEFAULT_CLOCK_SETTINGS;
-    time_bank = 0;
+    limits.clock = DEFAULT_CLOCK_SETTINGS;
+    limits.time_bank = 0;
 }
-Move game_moves[MAX_GAME_MOVES];
-UndoRecord game_undo[MAX_GAME_MOVES];
-BookPlace game_book_place[MAX_GAME_MOVES];
 
 int32_t read_input_line(char* line) {
     int c;
@@ -92,14 +77,14 @@ int32_t record_game_move(const Move& m, const char* text) {
     if (game_record_full()) return 0;
     const int32_t n = pos.move_number;
     pos.ply = 0;
-    game_moves[n] = m;
-    make_move(game_moves, n);
-    game_undo[n] = pos.undo_stack[0];
+    game_record.moves[n] = m;
+    make_move(game_record.moves, n);
+    game_record.undo[n] = pos.undo_stack[0];
     pos.move_number = n + 1;
     pos.hash_history[n + 1] = pos.hash;
     root_black ^= 1;
     rebuild_piece_list();
-    game_book_place[n] = BookPlace{book_ply, static_cast<int32_t>(std::strlen(book_line))};
+    game_record.book_place[n] = BookPlace{book_ply, static_cast<int32_t>(std::strlen(book_line))};
     if (book_ply < 40) append_book_text(text);
     ++book_ply;
     return 1;
@@ -109,21 +94,21 @@ void take_back_move() {
     const int32_t n = pos.move_number;
     if (n == 0) return;
     pos.ply = 1;
-    pos.undo_stack[0] = game_undo[n - 1];
+    pos.undo_stack[0] = game_record.undo[n - 1];
     limit_take_back_to_hand(pos.undo_stack[0]);
     // The list has been rebuilt since the move, so the taken piece's slot in
     // the record may now be another piece's: it comes back into the first
     // free slot, which follows the rebuilt list's last.
-    if (game_moves[n - 1].from != 0 && pos.undo_stack[0].captured_slot != 0)
+    if (game_record.moves[n - 1].from != 0 && pos.undo_stack[0].captured_slot != 0)
         pos.undo_stack[0].captured_slot = pos.piece_count + 1;
     pos.move_number = n - 1;
-    unmake_move(game_moves, n - 1);
+    unmake_move(game_record.moves, n - 1);
     rebuild_piece_list();
     root_black ^= 1;
     // The book goes back to where it stood before the move; one left
     // before it (a set-up, a repetition found) stays left.
-    book_ply = game_book_place[n - 1].ply;
-    book_line[game_book_place[n - 1].length] = '\0';
+    book_ply = game_record.book_place[n - 1].ply;
+    book_line[game_record.book_place[n - 1].length] = '\0';
 }
 
 const char* result_line(int32_t result) {
@@ -150,14 +135,14 @@ int32_t set_up_from_fen(const char* text) {
 
 void report_illegal_position(const char* text) {
     // An interface shows the protocol's error form to its user.
-    if (xboard_mode)
+    if (modes.xboard_mode)
         std::printf("tellusererror Illegal position\n");
     else
         std::printf("Illegal position: %s\n", text);
 }
 
 void print_game_diagram() {
-    if (!show_diagram) return;
+    if (!modes.show_diagram) return;
     std::printf("\n");
     print_board(stdout, engine_side == 0 ? 1 : 0);
 }
@@ -197,8 +182,8 @@ void print_search_counters() {
                 percent(c.stats.null_cuts, c.stats.null_tries + 1.0), c.stats.threat_extensions);
     std::printf("DeltaTries : %d  DeltaCuts : %d  CutRate : %f%%\n", c.stats.delta_tries, c.stats.delta_cuts,
                 percent(c.stats.delta_cuts, c.stats.delta_tries + 1.0));
-    std::printf("Check extensions: %ld  Razor drops : %ld  Razor Material : %ld\n", c.stats.check_extensions, c.stats.razor_drops,
-                c.stats.razor_material);
+    std::printf("Check extensions: %ld  Razor drops : %ld  Razor Material : %ld\n", c.stats.check_extensions,
+                c.stats.razor_drops, c.stats.razor_material);
     std::printf("Move ordering : %f%%\n", percent(c.stats.first_move_fail_highs, c.stats.fail_highs + 1.0));
 }
 
@@ -232,13 +217,13 @@ void play_engine_move(const Move& m) {
     else if (fifty_moves_passed())
         game_result = RESULT_FIFTY;
     print_statistics();
-    if (xboard_mode)
+    if (modes.xboard_mode)
         std::printf("move %s\n", text);
     else
         std::printf("\n%s\n", text);
     if (game_result != RESULT_NONE)
         std::printf("%s", result_line(game_result));
-    else if (xboard_mode && rules().partner_board)
+    else if (modes.xboard_mode && rules().partner_board)
         drop_mate_monitor(0);
 }
 
@@ -248,9 +233,10 @@ bool engine_is_mated_or_drawn() {
            game_result == RESULT_FIFTY || game_result == RESULT_REPETITION;
 }
 
+// Analysis plays no move of its own: the moves typed in it are analysed.
 bool engine_to_move() {
-    return !edit_mode && pos.white_to_move == engine_side && !force_mode && !partner_sit &&
-           game_result == RESULT_NONE && !game_closed;
+    return !modes.edit_mode && !modes.analyzing && pos.white_to_move == engine_side && !modes.force_mode &&
+           !partner_sit && game_result == RESULT_NONE && !game_closed;
 }
 
 void play_engine_turn() {
@@ -261,12 +247,12 @@ void play_engine_turn() {
         std::printf("%s", result_line(game_result));
         return;
     }
-    pondering = 0;
+    modes.pondering = 0;
     settle_extra_pawn();
     think_start_clock = processor_ms();
-    think_time_cap = sit_think_cap();
-    const Move m = shell_think();
-    think_time_cap = 0;
+    limits.think_time_cap = sit_think_cap();
+    const Move m = shell_think(shell_host);
+    limits.think_time_cap = 0;
     think_end_clock = processor_ms();
     pos.ply = 0;
     if (partner_sit && !sit_time_ran_out()) return;
@@ -284,24 +270,31 @@ void play_engine_turn() {
 // Analysis goes on whatever the game's state; pondering and sitting only in
 // a live game, never in force mode, where the interface owns both sides.
 bool wants_background_think() {
-    if (analyzing) return true;
-    return game_result == RESULT_NONE && !game_closed && !force_mode &&
-           (partner_sit || (ponder_enabled && !edit_mode && pos.move_number != 0));
+    if (modes.analyzing) return true;
+    return game_result == RESULT_NONE && !game_closed && !modes.force_mode &&
+           (partner_sit || (modes.ponder_enabled && !modes.edit_mode && pos.move_number != 0));
 }
 
 }  // namespace
 
+void print_user_move_diagram() {
+    // At the terminal the board comes with the next prompt when the engine
+    // does not answer the move; drawn here as well, it would show twice.
+    if (!modes.xboard_mode && !engine_to_move()) return;
+    print_game_diagram();
+}
+
 void run_background_think() {
-    pondering = 1;
+    modes.pondering = 1;
     settle_extra_pawn();
-    think_time_cap = sit_think_cap();
+    limits.think_time_cap = sit_think_cap();
     // Hurrying keeps input from cutting short the engine's own move; a
     // background think must still give way to the line that arrives.
     SearchRequest request = shell_request();
     request.go_fast = 0;
     apply_outcome(think(request, shell_host));
-    think_time_cap = 0;
-    pondering = 0;
+    limits.think_time_cap = 0;
+    modes.pondering = 0;
     pos.ply = 0;
 }
 
@@ -310,11 +303,14 @@ void run_main_loop() {
     for (;;) {
         watch_sit_clock();
         if (engine_to_move()) play_engine_turn();
-        if (xboard_mode && wants_background_think()) run_background_think();
+        if (modes.xboard_mode && wants_background_think()) run_background_think();
         if (!await_input_while_sitting()) continue;
-        if (!xboard_mode) {
+        if (!modes.xboard_mode) {
             print_game_diagram();
             std::printf("Vadur: ");
+            // At the terminal the analysis runs under the prompt until a
+            // line is typed.
+            if (modes.analyzing) run_background_think();
         }
         // The end of input ends the run as "quit" does: nothing more can come.
         if (!read_input_line(line)) end_program();
@@ -328,7 +324,10 @@ void start_new_game() {
     new_game();
     game_result = RESULT_NONE;
     game_phase = 0;
+    // The line of the game before goes too: a take-back to the start would
+    // otherwise bring it back.
     book_ply = 0;
+    book_line[0] = '\0';
     book_learn_hash = 0;
 }
 

@@ -16,19 +16,25 @@
 // Longest input line kept (LINE_MAX is taken by the C library).
 constexpr int INPUT_LINE_MAX = 255;
 
-extern int32_t xboard_mode;
-extern int32_t post_mode;
-extern int32_t ponder_enabled;
-// The alpha-beta search of every think: "search" at the console, the
-// "Search" option under an interface.
-extern SearchMode search_mode;
-extern int32_t force_mode;
-extern int32_t edit_mode;
-extern int32_t edit_colour;  // 0 White, 1 Black
-extern int32_t show_diagram;
-extern int32_t keep_tables;
-extern int32_t analyzing;
-extern int32_t pondering;
+// The modes the commands and the interface set. Written by the command
+// interpreter and the main loop.
+struct ShellModes {
+    int32_t xboard_mode;
+    int32_t post_mode;
+    int32_t ponder_enabled;
+    int32_t force_mode;
+    int32_t edit_mode;
+    int32_t edit_colour;  // 0 White, 1 Black
+    int32_t show_diagram;
+    int32_t keep_tables;
+    int32_t analyzing;
+    int32_t pondering;
+    // The alpha-beta search of every think: "search" at the console, the
+    // "Search" option under an interface.
+    SearchMode search_mode;
+};
+
+extern ShellModes modes;
 extern int32_t game_result;
 // 1 once the interface has announced the game's result ("result"): nothing
 // thinks until a new game, a set-up, a move or "go" makes the game live again.
@@ -40,34 +46,49 @@ extern long think_end_clock;
 extern int32_t has_partner;
 extern char partner_name[INPUT_LINE_MAX + 1];
 
-// The clock as the interface set it and the centiseconds saved from earlier
-// moves, which a think's outcome brings back. Written by the command
-// interpreter; they travel in the request.
-extern ClockSettings clock_settings;
-extern int32_t time_bank;
-// Centiseconds any think may run, 0 for no cap. Set by the main loop around
-// the thinks of a bughouse sit, so that none runs past the clock reserve.
-extern int32_t think_time_cap;
-// Megabytes the interface lets the engine's tables take ("memory"); the
-// proof pool gets what the hash tables and the evaluation cache leave of it.
-extern int32_t memory_budget_mb;
+// What limits a think; it travels in the request. Written by the command
+// interpreter, and the bank by each think's outcome.
+struct ThinkLimits {
+    // The clock as the interface set it, and the centiseconds saved from
+    // earlier moves.
+    ClockSettings clock;
+    int32_t time_bank;
+    // Centiseconds any think may run, 0 for no cap. Set by the main loop
+    // around the thinks of a bughouse sit, so that none runs past the clock
+    // reserve.
+    int32_t think_time_cap;
+    // Megabytes the interface lets the engine's tables take ("memory"); the
+    // proof pool gets what the hash tables and the evaluation cache leave
+    // of it.
+    int32_t memory_budget_mb;
+    // The deepest iteration a think may reach ("sd"); 0 for none. Cleared
+    // by "new" and "reset".
+    int32_t depth_limit;
+};
+
+extern ThinkLimits limits;
 
 // The clock settings a new run starts with, and an empty bank.
 void reset_clock_settings();
 
 static_assert(GAME_LINE_SIZE == INPUT_LINE_MAX + 1, "the book line holds one input line");
 
-// The game since the last set-up: move i and the undo record taken right
-// after it was made.
-extern Move game_moves[MAX_GAME_MOVES];
-extern UndoRecord game_undo[MAX_GAME_MOVES];
-// Where the game stood in the text book just before move i: a take-back
+// Where the game stood in the text book just before a move: a take-back
 // returns the book there, as if the move had never been played.
 struct BookPlace {
     int32_t ply;     // book_ply
     int32_t length;  // characters of book_line
 };
-extern BookPlace game_book_place[MAX_GAME_MOVES];
+
+// The game since the last set-up: move i, the undo record taken right after
+// it was made, and where the book stood before it.
+struct GameRecord {
+    Move moves[MAX_GAME_MOVES];
+    UndoRecord undo[MAX_GAME_MOVES];
+    BookPlace book_place[MAX_GAME_MOVES];
+};
+
+extern GameRecord game_record;
 
 // Reads one line without its line end, keeping its first 255 characters.
 // Returns 0 at the end of input when nothing was read.
@@ -114,6 +135,10 @@ int32_t leading_number(const char* text);
 // When diagrams are on: an empty line and the board, White at the bottom
 // while the engine plays Black, Black at the bottom while it plays White.
 void print_game_diagram();
+
+// The diagram after a move typed by the user, unless the next prompt brings
+// it anyway.
+void print_user_move_diagram();
 
 // The speed of the last think: "NPS: N/A" when it took no measurable time.
 void print_nps_line();

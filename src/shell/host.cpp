@@ -12,13 +12,15 @@
 #include "shell/poll.h"
 
 const SearchHost shell_host{input_pending, read_wall_clock, processor_ms, write_to_stdout};
+const SearchHost diagnostics_host{interface_input_pending, read_wall_clock, processor_ms, write_to_stdout};
 
 SearchRequest shell_request() {
     return SearchRequest{
-        .xboard_mode = xboard_mode,
-        .post_mode = post_mode,
-        .pondering = pondering,
-        .analyzing = analyzing,
+        .xboard_mode = modes.xboard_mode,
+        .post_mode = modes.post_mode,
+        .pondering = modes.pondering,
+        .analyzing = modes.analyzing,
+        .depth_limit = limits.depth_limit,
         .book_ply = book_ply,
         .go_fast = go_fast,
         .partner_dead = partner_dead,
@@ -26,11 +28,11 @@ SearchRequest shell_request() {
         .own_sit = own_sit,
         .game_result = game_result,
         .switches = SearchSwitches{futility_enabled, drop_reduction_enabled, drop_pruning_enabled},
-        .search_mode = search_mode,
-        .clock = clock_settings,
-        .time_bank = time_bank,
-        .think_time_cap = think_time_cap,
-        .memory_budget_mb = memory_budget_mb,
+        .search_mode = modes.search_mode,
+        .clock = limits.clock,
+        .time_bank = limits.time_bank,
+        .think_time_cap = limits.think_time_cap,
+        .memory_budget_mb = limits.memory_budget_mb,
     };
 }
 
@@ -38,12 +40,12 @@ Move apply_outcome(const SearchOutcome& outcome) {
     game_result = outcome.game_result;
     if (outcome.partner_sit) partner_sit = 1;
     own_sit = outcome.own_sit;
-    time_bank = outcome.time_bank;
+    limits.time_bank = outcome.time_bank;
     if (outcome.root_black >= 0) root_black = outcome.root_black;
     return outcome.move;
 }
 
-Move shell_think() { return apply_outcome(think(shell_request(), shell_host)); }
+Move shell_think(const SearchHost& host) { return apply_outcome(think(shell_request(), host)); }
 
 void run_prove_command() {
     std::printf("\nMax time to search (s): ");
@@ -53,5 +55,5 @@ void run_prove_command() {
     SearchRequest request = shell_request();
     request.proof_time_limit = leading_number(line) * 100;
     std::printf("\n");
-    apply_outcome(prove_position(request, shell_host));
+    apply_outcome(prove_position(request, diagnostics_host));
 }

@@ -8,6 +8,8 @@
 
 // Waiting input through the poll, the wall clock, the processor clock.
 extern const SearchHost shell_host;
+// The same, for the diagnostics: input is seen under an interface only.
+extern const SearchHost diagnostics_host;
 
 // Modes, book line, partner state, result and switches as they stand now.
 SearchRequest shell_request();
@@ -16,8 +18,8 @@ SearchRequest shell_request();
 // of a proved root. Returns the move.
 Move apply_outcome(const SearchOutcome& outcome);
 
-// A think on the shell's request and host, its outcome applied.
-Move shell_think();
+// A think on the shell's request and the host, its outcome applied.
+Move shell_think(const SearchHost& host);
 
 // The "prove" command: asks for the seconds, then proves the position.
 void run_prove_command();

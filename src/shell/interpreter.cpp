@@ -47,7 +47,7 @@ void enter_user_move(const char* typed) {
         return;
     }
     game_closed = 0;
-    print_game_diagram();
+    print_user_move_diagram();
 }
 
 void start_crazyhouse_rules() {
@@ -70,15 +70,15 @@ void start_interface_rules() {
     select_variant(VARIANT_NORMAL);
     start_new_game();
     refresh_hash();
-    if (!keep_tables) tt_clear();
+    if (!modes.keep_tables) tt_clear();
     // Kept tables keep their book too, unless it is another variant's.
-    if (!keep_tables || changed) load_text_book();
+    if (!modes.keep_tables || changed) load_text_book();
 }
 
 // What "new" and "reset" share: the engine takes Black in a fresh record.
 void start_game_as_black() {
-    force_mode = 0;
-    clock_settings.fixed_time = 0;
+    modes.force_mode = 0;
+    limits.clock.fixed_time = 0;
     root_black = 0;
     engine_side = 0;
     start_new_record();
@@ -87,10 +87,11 @@ void start_game_as_black() {
 }
 
 void command_new() {
-    if (xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
+    if (modes.xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
     game_closed = 0;
-    if (analyzing) {
-        if (xboard_mode && variant != VARIANT_NORMAL) {
+    limits.depth_limit = 0;
+    if (modes.analyzing) {
+        if (modes.xboard_mode && variant != VARIANT_NORMAL) {
             select_variant_rules(VARIANT_NORMAL);
             tt_clear();
         }
@@ -99,11 +100,11 @@ void command_new() {
         start_new_record();
         return;
     }
-    if (xboard_mode) {
+    if (modes.xboard_mode) {
         start_interface_rules();
     } else {
         start_crazyhouse_rules();
-        if (!keep_tables) {
+        if (!modes.keep_tables) {
             tt_clear();
             load_text_book();
         }
@@ -118,6 +119,7 @@ void command_new() {
 
 void command_reset() {
     game_closed = 0;
+    limits.depth_limit = 0;
     start_crazyhouse_rules();
     tt_clear();
     load_text_book();
@@ -125,8 +127,8 @@ void command_reset() {
 }
 
 void command_xboard() {
-    xboard_mode = 1;
-    show_diagram ^= 1;
+    modes.xboard_mode = 1;
+    modes.show_diagram ^= 1;
     std::signal(SIGINT, SIG_IGN);
     std::printf("\n");
     std::printf("tellics set f5 crazyhouse\n");
@@ -136,20 +138,37 @@ void command_xboard() {
     tt_clear();
 }
 
+// The name as the line gives it, blanks before it skipped.
+void report_unsupported_variant(const char* line) {
+    const char* name = text_from(line, 7);
+    while (*name == ' ') ++name;
+    if (modes.xboard_mode)
+        std::printf("Error (unsupported variant): %s\n", name);
+    else
+        std::printf(
+            "Unknown variant: %s (the variants are normal, crazyhouse, bughouse, suicide, giveaway and losers)\n",
+            name);
+}
+
 void command_variant(const char* line) {
     struct Name {
         const char* name;
         Variant variant;
     };
     static const Name names[] = {
-        {"normal", VARIANT_NORMAL},     {"crazyhouse", VARIANT_CRAZYHOUSE}, {"bughouse", VARIANT_BUGHOUSE},
-        {"suicide", VARIANT_SUICIDE},   {"giveaway", VARIANT_SUICIDE},      {"losers", VARIANT_LOSERS},
+        {"normal", VARIANT_NORMAL},   {"crazyhouse", VARIANT_CRAZYHOUSE}, {"bughouse", VARIANT_BUGHOUSE},
+        {"suicide", VARIANT_SUICIDE}, {"giveaway", VARIANT_SUICIDE},      {"losers", VARIANT_LOSERS},
     };
+    const Name* found = nullptr;
     for (const Name& n : names) {
         if (!std::strstr(line, n.name)) continue;
-        select_variant_rules(n.variant);
+        found = &n;
         break;
     }
+    if (found)
+        select_variant_rules(found->variant);
+    else
+        report_unsupported_variant(line);
     refresh_hash();
     tt_clear();
 }
@@ -174,18 +193,19 @@ void read_increment(const char* text) {
     if (std::sscanf(text, "%lf", &seconds) != 1 || !std::isfinite(seconds)) return;
     const double cs = std::round(seconds * 100.0);
     if (cs >= 100.0 * INT32_MAX || cs <= 100.0 * INT32_MIN) {
-        clock_settings.increment = cs > 0 ? INT32_MAX : INT32_MIN;
-        clock_settings.increment_extra_cs = 0;
+        limits.clock.increment = cs > 0 ? INT32_MAX : INT32_MIN;
+        limits.clock.increment_extra_cs = 0;
         return;
     }
     const auto whole_cs = static_cast<int64_t>(cs);
-    clock_settings.increment = static_cast<int32_t>(whole_cs / 100);
-    clock_settings.increment_extra_cs = static_cast<int32_t>(whole_cs % 100);
+    limits.clock.increment = static_cast<int32_t>(whole_cs / 100);
+    limits.clock.increment_extra_cs = static_cast<int32_t>(whole_cs % 100);
 }
 
 void command_level(const char* line) {
     const char* text = text_from(line, 6);
-    long moves = clock_settings.moves_per_control, minutes = clock_settings.base_minutes, seconds = clock_settings.base_seconds;
+    long moves = limits.clock.moves_per_control, minutes = limits.clock.base_minutes,
+         seconds = limits.clock.base_seconds;
     char inc[32] = "";
     if (std::strchr(text, ':')) {
         std::sscanf(text, "%ld %ld:%ld %31s", &moves, &minutes, &seconds, inc);
@@ -193,13 +213,14 @@ void command_level(const char* line) {
         std::sscanf(text, "%ld %ld %31s", &moves, &minutes, inc);
         seconds = 0;
     }
-    clock_settings.moves_per_control = clamp_to_int32(moves);
-    clock_settings.base_minutes = clamp_to_int32(minutes);
-    clock_settings.base_seconds = clamp_to_int32(seconds);
+    limits.clock.moves_per_control = clamp_to_int32(moves);
+    limits.clock.base_minutes = clamp_to_int32(minutes);
+    limits.clock.base_seconds = clamp_to_int32(seconds);
     read_increment(inc);
-    clock_settings.time_left = clock_settings.opp_time_left = clamp_to_int32((60LL * clock_settings.base_minutes + clock_settings.base_seconds) * 100LL);
-    clock_settings.fixed_time = 0;
-    time_bank = 0;
+    limits.clock.time_left = limits.clock.opp_time_left =
+        clamp_to_int32((60LL * limits.clock.base_minutes + limits.clock.base_seconds) * 100LL);
+    limits.clock.fixed_time = 0;
+    limits.time_bank = 0;
 }
 
 void command_st(const char* line) {
@@ -209,7 +230,17 @@ void command_st(const char* line) {
     char* end = nullptr;
     const long long seconds = std::strtoll(text, &end, 10);
     if (end == text) return;
-    clock_settings.fixed_time = clamp_to_int32(100LL * static_cast<int64_t>(clamp_to_int32(seconds)));
+    limits.clock.fixed_time = clamp_to_int32(100LL * static_cast<int64_t>(clamp_to_int32(seconds)));
+}
+
+// A depth limit beside the clock's; unreadable text or a depth below one ply
+// keeps the one in force.
+void command_sd(const char* line) {
+    const char* text = text_from(line, 2);
+    char* end = nullptr;
+    const long long depth = std::strtoll(text, &end, 10);
+    if (end == text || depth < 1) return;
+    limits.depth_limit = clamp_to_int32(depth);
 }
 
 void command_rating(const char* line) {
@@ -219,8 +250,8 @@ void command_rating(const char* line) {
 }
 
 void command_holding(const char* line) {
-    parse_holding(line);
-    forget_hand_credits(game_undo, pos.move_number);
+    handle_holding(line);
+    forget_hand_credits(game_record.undo, pos.move_number);
 }
 
 void command_undo() {
@@ -235,7 +266,7 @@ void command_remove() {
 }
 
 void end_edit_mode() {
-    edit_mode = 0;
+    modes.edit_mode = 0;
     if (pos.board[SQ_E1] == PC_WK) pos.white_castled = 0;
     if (pos.board[SQ_E8] == PC_BK) pos.black_castled = 0;
     // The book cannot follow a position that no longer comes from the game.
@@ -255,13 +286,13 @@ bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0;
 // Returns true when the line was an edit-mode line.
 bool handle_edit_line(const char* line) {
     if (line[0] == '.') {
-        if (!edit_mode) return false;
+        if (!modes.edit_mode) return false;
         end_edit_mode();
         return true;
     }
-    if (!edit_mode) return false;
+    if (!modes.edit_mode) return false;
     if (line[0] == 'c') {
-        edit_colour ^= 1;
+        modes.edit_colour ^= 1;
         return true;
     }
     if (line[0] == '#') {
@@ -270,7 +301,7 @@ bool handle_edit_line(const char* line) {
         return true;
     }
     if (is_letter(line[0]) && is_letter(line[1]) && is_digit(line[2])) {
-        edit_place_piece(edit_colour, line[0], line[1], line[2]);
+        edit_place_piece(modes.edit_colour, line[0], line[1], line[2]);
         return true;
     }
     return false;
@@ -283,7 +314,8 @@ void command_partner(const char* line) {
         has_partner = 1;
         std::printf("tellics ptell Hello! I am Vadur and hope you enjoy playing with me.\n");
         std::printf("tellics ptell For help on some commands that I understand, ptell me 'help'\n");
-        std::printf("tellics ptell Please note : you *must* use ptell when talking with me, a normal tell will not work.\n");
+        std::printf(
+            "tellics ptell Please note : you *must* use ptell when talking with me, a normal tell will not work.\n");
         std::printf("tellics set f5 bughouse\n");
         return;
     }
@@ -346,14 +378,16 @@ void command_protover() {
 void command_memory(const char* line) {
     long megabytes = 0;
     if (std::sscanf(text_from(line, 7), "%ld", &megabytes) != 1 || megabytes < 1) return;
-    memory_budget_mb = clamp_to_int32(megabytes);
+    limits.memory_budget_mb = clamp_to_int32(megabytes);
 }
 
 // "search selective" or "search specified", and the interface's
 // "option Search=..." (lower-cased by then); another word changes nothing.
 void set_search_mode(const char* word) {
-    if (is_exact(word, "selective")) search_mode = SEARCH_SELECTIVE;
-    else if (is_exact(word, "specified")) search_mode = SEARCH_SPECIFIED;
+    if (is_exact(word, "selective"))
+        modes.search_mode = SEARCH_SELECTIVE;
+    else if (is_exact(word, "specified"))
+        modes.search_mode = SEARCH_SPECIFIED;
 }
 
 void command_help() {
@@ -378,6 +412,7 @@ void command_help() {
     std::printf("  b -> minutes per game (or minutes:seconds)\n");
     std::printf("  c -> increment in seconds\n");
     std::printf("st <x>:       think x seconds on every move\n");
+    std::printf("sd <x>:       search at most x plies deep, until new\n");
     std::printf("time <x>:     Vadur's clock is x centiseconds\n");
     std::printf("otim <x>:     the opponent's clock is x centiseconds\n");
     std::printf("post/nopost:  thinking output on/off\n");
@@ -400,30 +435,60 @@ void command_help() {
 }
 
 void command_exit() {
-    if (!analyzing) end_program();
-    analyzing = 0;
-    pondering = 0;
+    if (!modes.analyzing) end_program();
+    modes.analyzing = 0;
+    modes.pondering = 0;
     time_for_move = 0;
+}
+
+// Protocol commands that ask for what the engine does not offer (or that
+// its features keep an interface from sending); they are left alone in
+// silence, as the protocol allows.
+bool is_ignored_protocol_command(const char* line) {
+    static const char* const words[] = {"computer", "draw", "hint", "bk", "pause", "resume"};
+    static const char* const with_argument[] = {"name ", "ics ", "nps ", "cores ", "egtpath ", "option "};
+    for (const char* w : words)
+        if (is_exact(line, w)) return true;
+    for (const char* w : with_argument)
+        if (has_prefix(line, w)) return true;
+    return false;
+}
+
+bool is_blank(const char* line) {
+    while (*line == ' ' || *line == '\t') ++line;
+    return *line == '\0';
+}
+
+// A blank line is nothing typed: the rest of a "?" that stopped a search, or
+// Enter pressed at the prompt.
+void report_unknown_command(const char* typed, const char* line) {
+    if (is_blank(line)) return;
+    if (modes.xboard_mode)
+        std::printf("Error (unknown command): %s\n", typed);
+    else
+        std::printf("Illegal move: %s\n", line);
 }
 
 // The commands from "quit" to "edit" in their fixed order; true when one
 // matched.
 bool handle_early_command(const char* line) {
     if (is_exact(line, "quit")) end_program();
+    // clang-format off
     if (is_exact(line, "exit")) command_exit();
-    else if (is_exact(line, "diagram") || is_exact(line, "d")) show_diagram ^= 1;
+    else if (is_exact(line, "diagram") || is_exact(line, "d")) modes.show_diagram ^= 1;
     else if (has_prefix(line, "perft")) command_perft(line);
     else if (is_exact(line, "new")) command_new();
     else if (is_exact(line, "xboard")) command_xboard();
     else if (is_exact(line, "nodes")) command_nodes();
     else if (is_exact(line, "nps")) print_nps_line();
-    else if (is_exact(line, "post")) post_mode = xboard_mode ? 1 : post_mode ^ 1;
-    else if (is_exact(line, "nopost")) post_mode = 0;
+    else if (is_exact(line, "post")) modes.post_mode = modes.xboard_mode ? 1 : modes.post_mode ^ 1;
+    else if (is_exact(line, "nopost")) modes.post_mode = 0;
     else if (is_exact(line, "random")) {}
-    else if (is_exact(line, "hard")) ponder_enabled = 1;
-    else if (is_exact(line, "easy")) ponder_enabled = 0;
+    else if (is_exact(line, "hard")) modes.ponder_enabled = 1;
+    else if (is_exact(line, "easy")) modes.ponder_enabled = 0;
     else if (is_exact(line, "?")) {}
     else if (is_exact(line, "white")) {
+        // clang-format on
         pos.white_to_move = 1;
         root_black = 0;
         engine_side = 0;
@@ -431,35 +496,43 @@ bool handle_early_command(const char* line) {
         pos.white_to_move = 0;
         root_black = 1;
         engine_side = 1;
-    } else if (is_exact(line, "force")) force_mode = 1;
+    } else if (is_exact(line, "force"))
+        modes.force_mode = 1;
     else if (is_exact(line, "go")) {
         engine_side = pos.white_to_move;
-        force_mode = 0;
+        modes.force_mode = 0;
         game_closed = 0;
-    } else if (has_prefix(line, "time")) read_clock_value(text_from(line, 5), &clock_settings.time_left);
-    else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &clock_settings.opp_time_left);
+        // clang-format off
+    } else if (has_prefix(line, "time")) read_clock_value(text_from(line, 5), &limits.clock.time_left);
+    else if (has_prefix(line, "otim")) read_clock_value(text_from(line, 5), &limits.clock.opp_time_left);
     else if (has_prefix(line, "level")) command_level(line);
     else if (has_prefix(line, "rating")) command_rating(line);
     else if (has_prefix(line, "holding")) command_holding(line);
     else if (has_prefix(line, "variant")) command_variant(line);
-    else if (has_prefix(line, "analyze")) {
-        analyzing = 1;
-        run_background_think();
-    } else if (has_prefix(line, "undo")) command_undo();
+    // clang-format on
+    // The main loop starts the analysis at once and again after every
+    // later line; started here too, one that ends by itself would run twice.
+    // clang-format off
+    else if (has_prefix(line, "analyze")) modes.analyzing = 1;
+    else if (has_prefix(line, "undo")) command_undo();
     else if (has_prefix(line, "remove")) command_remove();
+    // clang-format on
     else if (has_prefix(line, "edit")) {
-        edit_mode = 1;
-        edit_colour = 0;
-    } else return false;
+        modes.edit_mode = 1;
+        modes.edit_colour = 0;
+    } else
+        return false;
     return true;
 }
 
 // The commands after the edit-mode lines; true when one matched.
 bool handle_late_command(const char* line) {
+    // clang-format off
     if (has_prefix(line, "partner")) command_partner(line);
     else if (has_prefix(line, "ptell")) handle_ptell(line);
     else if (has_prefix(line, "test")) run_epd_test();
     else if (has_prefix(line, "st")) command_st(line);
+    else if (has_prefix(line, "sd")) command_sd(line);
     else if (has_prefix(line, "book")) run_book_command();
     else if (has_prefix(line, "speed")) speed_test();
     else if (has_prefix(line, "result")) command_result(line);
@@ -468,7 +541,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "memory")) command_memory(line);
     else if (has_prefix(line, "search ")) set_search_mode(text_from(line, 7));
     else if (has_prefix(line, "option search=")) set_search_mode(text_from(line, 14));
-    else if (has_prefix(line, "fritz")) keep_tables = 1;
+    else if (has_prefix(line, "fritz")) modes.keep_tables = 1;
     else if (has_prefix(line, "reset")) command_reset();
     else if (has_prefix(line, "setboard")) command_setboard(line);
     else if (has_prefix(line, ".")) {}
@@ -478,14 +551,16 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "warranty")) print_warranty();
     else if (has_prefix(line, "distribution")) print_distribution();
     else if (is_exact(line, "help")) command_help();
+    else if (is_ignored_protocol_command(line)) {}
     else return false;
+    // clang-format on
     return true;
 }
 
 }  // namespace
 
 void handle_line(const char* typed) {
-    if (!edit_mode && looks_like_move(typed)) {
+    if (!modes.edit_mode && looks_like_move(typed)) {
         enter_user_move(typed);
         return;
     }
@@ -497,5 +572,5 @@ void handle_line(const char* typed) {
     if (handle_early_command(line)) return;
     if (handle_edit_line(line)) return;
     if (handle_late_command(line)) return;
-    if (!xboard_mode) std::printf("Illegal move: %s\n", line);
+    report_unknown_command(typed, line);
 }

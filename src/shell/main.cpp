@@ -27,17 +27,17 @@ void print_banner() {
 // What start-up resets beyond the initialisers of the state, which hold the
 // other defaults (ratings, diagram, pondering, perft depth).
 void set_defaults() {
-    std::memset(game_moves, 0, sizeof game_moves);
-    std::memset(game_undo, 0, sizeof game_undo);
+    std::memset(game_record.moves, 0, sizeof game_record.moves);
+    std::memset(game_record.undo, 0, sizeof game_record.undo);
     pos.hold_hash = HOLD_HASH_BASE;
     ecache.probes = ecache.hits = 0;
     tt.probes = tt.hits = tt.stores = 0;
     book_learn_hash = 0;
     pos.ply = 0;
     reset_clock_settings();
-    xboard_mode = edit_colour = engine_side = pondering = analyzing = 0;
-    force_mode = edit_mode = has_partner = partner_sit = go_fast = 0;
-    clock_settings.fixed_time = game_phase = root_black = forced_win_announced = 0;
+    modes.xboard_mode = modes.edit_colour = engine_side = modes.pondering = modes.analyzing = 0;
+    modes.force_mode = modes.edit_mode = has_partner = partner_sit = go_fast = 0;
+    limits.clock.fixed_time = game_phase = root_black = forced_win_announced = 0;
     pos.move_number = 0;
     pos.hash_history[0] = pos.hash;
 }

@@ -36,7 +36,7 @@ int32_t decide(int c) {
         return 0;
     }
     if (c != EOF) pushed_input = c;  // the end of input cannot be given back
-    if (pondering) return 1;
+    if (modes.pondering) return 1;
     // There the engine finishes its own move before reading, so that partner
     // talk does not cut its thinking short.
     if (rules().reads_input_after_move) return 0;
@@ -48,8 +48,6 @@ int32_t decide(int c) {
 bool input_waiting() { return pushed_input >= 0 || kernel_holds_input(); }
 
 int32_t input_pending() {
-    // Interactive searches end by their time only.
-    if (!xboard_mode) return 0;
     if (!poll_initialised) {
         poll_initialised = 1;
         input_handle = STDIN_FILENO;
@@ -57,7 +55,18 @@ int32_t input_pending() {
     }
     // A character given back by an earlier poll is decided on again.
     if (!input_waiting()) return 0;
-    return decide(read_input_char());
+    const int c = read_input_char();
+    // A pipe or file that has ended reads as ready at every poll. Under an
+    // interface that means it has gone; at the terminal a script that has
+    // run out must not cut the think short.
+    if (c == EOF && !modes.xboard_mode) return 0;
+    return decide(c);
+}
+
+int32_t interface_input_pending() {
+    // The lines after them in a script wait their turn, and are not dropped.
+    if (!modes.xboard_mode) return 0;
+    return input_pending();
 }
 
 int read_input_char() {

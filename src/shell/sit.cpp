@@ -16,24 +16,22 @@ constexpr int32_t SIT_RESERVE_MAX = 1000;
 constexpr int32_t RESERVE_MOVE_SHARE = 10;
 constexpr long WAIT_STEP_NS = 10 * 1000 * 1000;
 
-int32_t turn_open = 0;        // the engine's turn has begun and is noted
-int32_t turn_move = 0;        // the record length at its start
+int32_t turn_open = 0;  // the engine's turn has begun and is noted
+int32_t turn_move = 0;  // the record length at its start
 WallClock turn_start = {0, 0};
-int32_t turn_clock = 0;       // the engine's clock when it began
+int32_t turn_clock = 0;  // the engine's clock when it began
 
 bool engine_on_turn() {
-    return rules().partner_board && !edit_mode && !force_mode && game_result == RESULT_NONE &&
+    return rules().partner_board && !modes.edit_mode && !modes.force_mode && game_result == RESULT_NONE &&
            pos.white_to_move == engine_side;
 }
 
-int32_t time_to_reserve() {
-    return turn_clock - sit_reserve_cs() - cs_between(turn_start, read_wall_clock());
-}
+int32_t time_to_reserve() { return turn_clock - sit_reserve_cs() - cs_between(turn_start, read_wall_clock()); }
 
 }  // namespace
 
 int32_t sit_reserve_cs() {
-    const int32_t start = (clock_settings.base_minutes * 60 + clock_settings.base_seconds) * 100;
+    const int32_t start = (limits.clock.base_minutes * 60 + limits.clock.base_seconds) * 100;
     const int32_t r = start / 10;
     return r < SIT_RESERVE_MIN ? SIT_RESERVE_MIN : r > SIT_RESERVE_MAX ? SIT_RESERVE_MAX : r;
 }
@@ -53,7 +51,7 @@ void watch_sit_clock() {
         turn_open = 1;
         turn_move = pos.move_number;
         turn_start = read_wall_clock();
-        turn_clock = clock_settings.time_left;
+        turn_clock = limits.clock.time_left;
         sit_refused = 0;
     }
     if (partner_sit && (sit_refused || time_to_reserve() <= 0)) {

@@ -19,13 +19,13 @@ constexpr int EPD_LINE_MAX = 1999;
 // Thinks on the position set up from the line; the verdict of judge_epd_line.
 int32_t solve_test_position(const char* line, int32_t centiseconds) {
     print_board(stdout, 1);
-    if (input_pending()) {
+    if (interface_input_pending()) {
         char dropped[INPUT_LINE_MAX + 1];
         read_input_line(dropped);
     }
-    clock_settings.fixed_time = centiseconds;
+    limits.clock.fixed_time = centiseconds;
     think_start_clock = processor_ms();
-    const Move m = shell_think();
+    const Move m = shell_think(diagnostics_host);
     think_end_clock = processor_ms();
     pos.ply = 0;
     print_search_counters();

@@ -53,8 +53,7 @@ void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 // Sixty pieces leave only h1, e4, e5 and h8 empty: the drop lists stay short
 // and still meet both ranks where pawns may not be dropped.
-constexpr const char* crowded =
-    "rnbqkbn1/pppppppp/pppppppp/pppp1ppp/PPPP1PPP/PPPPPPPP/PPPPPPPP/RNBQKBN1 w - - 0 1";
+constexpr const char* crowded = "rnbqkbn1/pppppppp/pppppppp/pppp1ppp/PPPP1PPP/PPPPPPPP/PPPPPPPP/RNBQKBN1 w - - 0 1";
 constexpr const char* crowded_black =
     "rnbqkbn1/pppppppp/pppppppp/pppp1ppp/PPPP1PPP/PPPPPPPP/PPPPPPPP/RNBQKBN1 b - - 0 1";
 
@@ -94,16 +93,8 @@ const OrderCase order_cases[] = {
      0,
      "@",
      "N@h1 B@h1 R@h1 Q@h1 P@e4 N@e4 B@e4 R@e4 Q@e4 P@e5 N@e5 B@e5 R@e5 Q@e5 N@h8 B@h8 R@h8 Q@h8"},
-    {"drops_pawn_and_knight",
-     {VARIANT_CRAZYHOUSE, crowded, "holding [N] []"},
-     0,
-     "@",
-     "N@h1 P@e4 N@e4 P@e5 N@e5 N@h8"},
-    {"drops_black",
-     {VARIANT_BUGHOUSE, crowded_black, "holding [] [qp]"},
-     0,
-     "@",
-     "q@h1 p@e4 q@e4 p@e5 q@e5 q@h8"},
+    {"drops_pawn_and_knight", {VARIANT_CRAZYHOUSE, crowded, "holding [N] []"}, 0, "@", "N@h1 P@e4 N@e4 P@e5 N@e5 N@h8"},
+    {"drops_black", {VARIANT_BUGHOUSE, crowded_black, "holding [] [qp]"}, 0, "@", "q@h1 p@e4 q@e4 p@e5 q@e5 q@h8"},
     {"no_drops_among_captures_only", {VARIANT_CRAZYHOUSE, crowded, "holding [QRBN] []"}, 1, "@", ""},
     {"castling_white_short_then_long",
      {VARIANT_NORMAL, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", ""},
@@ -115,9 +106,15 @@ const OrderCase order_cases[] = {
      0,
      "e8",
      "e8d7 e8f7 e8e7 e8f8 e8d8 e8g8 e8c8"},
-    {"castling_long_only", {VARIANT_CRAZYHOUSE, "r3k2r/8/8/8/8/8/8/R3K2R w Qk - 0 1", ""}, 0, "e1",
+    {"castling_long_only",
+     {VARIANT_CRAZYHOUSE, "r3k2r/8/8/8/8/8/8/R3K2R w Qk - 0 1", ""},
+     0,
+     "e1",
      "e1f2 e1d2 e1e2 e1f1 e1d1 e1c1"},
-    {"castling_in_suicide", {VARIANT_SUICIDE, "1n2k1n1/8/8/8/8/8/8/R3K2R w KQ - 0 1", ""}, 0, "e1",
+    {"castling_in_suicide",
+     {VARIANT_SUICIDE, "1n2k1n1/8/8/8/8/8/8/R3K2R w KQ - 0 1", ""},
+     0,
+     "e1",
      "e1f2 e1d2 e1e2 e1f1 e1d1 e1g1 e1c1"},
 };
 
@@ -152,9 +149,7 @@ void PrintTo(const CapacityCase& c, std::ostream* os) { *os << c.name; }
 
 const CapacityCase capacity_cases[] = {
     // 294 drops and the king's eight steps.
-    {"bare_kings_full_hands",
-     {VARIANT_CRAZYHOUSE, "8/8/5k2/8/3K4/8/8/8 w - - 0 1", "holding [PNBRQ] [pnbrq]"},
-     300},
+    {"bare_kings_full_hands", {VARIANT_CRAZYHOUSE, "8/8/5k2/8/3K4/8/8/8 w - - 0 1", "holding [PNBRQ] [pnbrq]"}, 300},
     {"bare_kings_full_hands_black",
      {VARIANT_CRAZYHOUSE, "8/8/5k2/8/3K4/8/8/8 b - - 0 1", "holding [PNBRQ] [pnbrq]"},
      300},

@@ -31,10 +31,11 @@ const SanCase san_cases[] = {
     {"rook_by_rank", {VARIANT_NORMAL, "4k3/8/8/8/8/R7/8/R3K3 w - - 0 1", ""}, "a1a2", "R1a2"},
     {"other_rook_by_rank", {VARIANT_NORMAL, "4k3/8/8/8/8/R7/8/R3K3 w - - 0 1", ""}, "a3a2", "R3a2"},
     // Three queens reach b2; the first other origin in list order decides.
-    {"three_queens_first_twin_on_other_file", {VARIANT_NORMAL, "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", ""}, "a1b2",
+    {"three_queens_first_twin_on_other_file",
+     {VARIANT_NORMAL, "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", ""},
+     "a1b2",
      "Qab2"},
-    {"three_queens_first_twin_on_same_file", {VARIANT_NORMAL, "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", ""}, "a3b2",
-     "Q3b2"},
+    {"three_queens_first_twin_on_same_file", {VARIANT_NORMAL, "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", ""}, "a3b2", "Q3b2"},
     {"three_queens_third", {VARIANT_NORMAL, "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", ""}, "c1b2", "Qcb2"},
     {"check", {VARIANT_NORMAL, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", ""}, "a1a8", "Ra8+"},
     {"capture_with_check", {VARIANT_NORMAL, "r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", ""}, "a1a8", "Rxa8+"},
@@ -46,14 +47,12 @@ const SanCase san_cases[] = {
     {"black_long_castling", {VARIANT_NORMAL, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", ""}, "e8c8", "O-O-O"},
     {"castling_with_check", {VARIANT_NORMAL, "5k2/8/8/8/8/8/8/4K2R w K - 0 1", ""}, "e1g1", "O-O+"},
     {"promotion", {VARIANT_NORMAL, "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", ""}, "a7a8r", "a8=R"},
-    {"capturing_promotion_with_check", {VARIANT_NORMAL, "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", ""}, "a7b8q",
-     "axb8=Q+"},
+    {"capturing_promotion_with_check", {VARIANT_NORMAL, "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", ""}, "a7b8q", "axb8=Q+"},
     {"capturing_underpromotion", {VARIANT_NORMAL, "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", ""}, "a7b8n", "axb8=N"},
     {"black_promotion_with_check", {VARIANT_NORMAL, "4k3/8/8/8/8/8/p7/4K3 b - - 0 1", ""}, "a2a1q", "a1=Q+"},
     {"suicide_king_promotion", {VARIANT_SUICIDE, "8/1P6/8/8/8/8/8/k7 w - - 0 1", ""}, "b7b8k", "b8=K"},
     {"white_drop", {VARIANT_CRAZYHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "holding [N] []"}, "N@f3", "N@f3"},
-    {"black_drop_upper_case", {VARIANT_CRAZYHOUSE, "4k3/8/8/8/8/8/8/4K3 b - - 0 1", "holding [] [n]"}, "n@f6",
-     "N@f6"},
+    {"black_drop_upper_case", {VARIANT_CRAZYHOUSE, "4k3/8/8/8/8/8/8/4K3 b - - 0 1", "holding [] [n]"}, "n@f6", "N@f6"},
     {"drop_with_check", {VARIANT_CRAZYHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "holding [Q] []"}, "Q@e7", "Q@e7+"},
     {"drop_mate", {VARIANT_BUGHOUSE, "k7/8/1K6/8/8/8/8/8 w - - 0 1", "holding [Q] []"}, "Q@b7", "Q@b7#"},
 };
@@ -140,9 +139,10 @@ BP: 0 BR: 1 BB: 0 BN: 1 BQ: 0
 TEST(Diagram, CrazyhouseHandsAboveTheBoard) {
     setup_board(VARIANT_CRAZYHOUSE, "k7/8/8/8/8/8/1p6/R6K w - - 0 1", "holding [QP] [nr]");
     const std::string board = printed_board(1);
-    EXPECT_EQ(board.substr(0, board.find("  +")), "Crazyhouse chess variant\n"
-                                                  "WP: 2 WR: 0 WB: 0 WN: 0 WQ: 1\n"
-                                                  "BP: 0 BR: 1 BB: 0 BN: 1 BQ: 0\n");
+    EXPECT_EQ(board.substr(0, board.find("  +")),
+              "Crazyhouse chess variant\n"
+              "WP: 2 WR: 0 WB: 0 WN: 0 WQ: 1\n"
+              "BP: 0 BR: 1 BB: 0 BN: 1 BQ: 0\n");
 }
 
 }  // namespace

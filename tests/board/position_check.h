@@ -9,7 +9,7 @@
 
 #include "board/position.h"
 
-#define POSITION_FIELD(f)                                                  \
+#define POSITION_FIELD(f) \
     if (std::memcmp(&a.f, &b.f, sizeof a.f) != 0) return testing::AssertionFailure() << #f " differs"
 
 inline testing::AssertionResult same_position(const Position& a, const Position& b) {
@@ -87,7 +87,7 @@ inline testing::AssertionResult piece_list_consistent() {
             return testing::AssertionFailure() << "slot " << k << " names square " << s;
     }
     if (used != on_board || pos.piece_count != on_board)
-        return testing::AssertionFailure() << "piece_count " << pos.piece_count << ", slots " << used << ", pieces "
-                                           << on_board;
+        return testing::AssertionFailure()
+               << "piece_count " << pos.piece_count << ", slots " << used << ", pieces " << on_board;
     return side_slots_consistent();
 }

@@ -36,8 +36,7 @@ const FenCase fen_cases[] = {
     {"piece_after_full_rank", "4k3/8p/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
     {"empty_count_past_the_edge", "4k3/8/8/8/3P99/8/8/4K3 w - - 0 1", "4k3/8/8/8/3P4/8/8/4K3 w - - 0 1"},
     {"huge_empty_count", "4k3/8/8/8/12345678901234567890/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
-    {"ranks_below_the_first",
-     "4k3/8/8/8/8/8/8/4K3/KKKKKKKK/8/pppppppp/8/8/8/8/8/8/8/8/8/8/8/8/8/RRRRRRRR w - - 0 1",
+    {"ranks_below_the_first", "4k3/8/8/8/8/8/8/4K3/KKKKKKKK/8/pppppppp/8/8/8/8/8/8/8/8/8/8/8/8/8/RRRRRRRR w - - 0 1",
      "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
     {"ends_inside_en_passant_field", "4k3/8/8/3pP3/8/8/8/4K3 w - d", "4k3/8/8/3pP3/8/8/8/4K3 w - -"},
     {"en_passant_file_then_newline", "4k3/8/8/3pP3/8/8/8/4K3 w - d\n", "4k3/8/8/3pP3/8/8/8/4K3 w - -"},
@@ -146,8 +145,10 @@ const int32_t black_codes[5] = {PC_BP, PC_BN, PC_BB, PC_BR, PC_BQ};
 const HoldingCase holding_cases[] = {
     {"both_hands_any_case", "holding [pnbrq] [PNBRQ]", {2, 1, 1, 1, 1}, {1, 1, 1, 1, 1}},
     {"king_ends_the_parse", "holding [PK] [n]", {2, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
-    {"counts_capped", "holding [" + std::string(60, 'P') + "] [" + std::string(60, 'q') + "]",
-     {MAX_HAND_COUNT, 0, 0, 0, 0}, {0, 0, 0, 0, MAX_HAND_COUNT}},
+    {"counts_capped",
+     "holding [" + std::string(60, 'P') + "] [" + std::string(60, 'q') + "]",
+     {MAX_HAND_COUNT, 0, 0, 0, 0},
+     {0, 0, 0, 0, MAX_HAND_COUNT}},
     {"bytes_above_ascii", "holding [N\xff\x80Q] [q]", {1, 1, 0, 0, 0}, {0, 0, 0, 0, 0}},
     {"control_characters", std::string("holding [R\x01") + "R] [q]", {1, 0, 0, 1, 0}, {0, 0, 0, 0, 0}},
     {"unclosed_bracket", "holding [NN", {1, 2, 0, 0, 0}, {0, 0, 0, 0, 0}},
@@ -181,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Board, BadHolding, ::testing::ValuesIn(holding_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Sixty pieces; d1, f1, g1 and h1 are the only empty squares.
-constexpr const char* sixty_pieces =
-    "rnbqkbnr/pppppppp/pppppppp/nnnnnnnn/NNNNNNNN/PPPPPPPP/PPPPPPPP/RNB1K3 w - - 0 1";
+constexpr const char* sixty_pieces = "rnbqkbnr/pppppppp/pppppppp/nnnnnnnn/NNNNNNNN/PPPPPPPP/PPPPPPPP/RNB1K3 w - - 0 1";
 
 // Whether the side to move has a drop; a list cut short by a king capture
 // would say no for the wrong reason.

@@ -186,7 +186,6 @@ std::vector<std::string> names_beside_pgn(const TempDir& dir) {
     return names;
 }
 
-
 struct MovetextCase {
     const char* name;
     std::string game;  // tags and movetext of one game, written six times
@@ -232,8 +231,8 @@ const MovetextCase movetext_cases[] = {
     {"clock_comments_skipped",
      TAGS + "1. e4 {[%clk 0:03:00]} 1... e5 {[%clk 0:02:58.5]} 2. Nf3 { [%eval 0.2] [%clk 0:02:57] } *\n\n",
      "e2e4 e7e5 g1f3", 5},
-    {"tabs_separate_tokens", "[Event\t\"Fixture\"]\n\t[Result \"*\"]\n\n1.\te4\te5\t2.\tNf3\t*\n\n",
-     "e2e4 e7e5 g1f3", 5},
+    {"tabs_separate_tokens", "[Event\t\"Fixture\"]\n\t[Result \"*\"]\n\n1.\te4\te5\t2.\tNf3\t*\n\n", "e2e4 e7e5 g1f3",
+     5},
     {"semicolon_comment_runs_to_line_end", TAGS + "1. e4 e5 ; or 2. d4 exd4\n2. Nf3 *\n\n", "e2e4 e7e5 g1f3", 5},
     {"server_export",
      "[Event \"Rated blitz game\"]\n[Site \"https://example.org/x1\"]\n[Result \"1-0\"]\n\n"
@@ -265,13 +264,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BookMovetext, ::testing::ValuesIn(movetext_cases
 
 // Five and a half shuffle cycles: the knights' squares are reached 6 times,
 // the home squares 5 times.
-const std::string SHORT_SHUFFLE =
-    TAGS + "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 Ng8 7. Nf3 Nf6\n"
-           "8. Ng1 Ng8 9. Nf3 Nf6 10. Ng1 Ng8 11. Nf3 Nf6 1/2-1/2\n\n";
+const std::string SHORT_SHUFFLE = TAGS +
+                                  "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 Ng8 7. Nf3 Nf6\n"
+                                  "8. Ng1 Ng8 9. Nf3 Nf6 10. Ng1 Ng8 11. Nf3 Nf6 1/2-1/2\n\n";
 
 TEST_F(BinBook, WeedsCountsBelowFiveAndReportsIllegalMoves) {
-    const std::string pgn = SHORT_SHUFFLE + TAGS + "1. e4 e5 *\n\n" + TAGS +
-                            "1. f3 e5 2. Kf2 Qh4+ 3. Kg3 Nc6 4. e4 *\n";
+    const std::string pgn =
+        SHORT_SHUFFLE + TAGS + "1. e4 e5 *\n\n" + TAGS + "1. f3 e5 2. Kf2 Qh4+ 3. Kg3 Nc6 4. e4 *\n";
     const std::string out = build(pgn, BIG_CACHE);
     EXPECT_EQ(out, PROMPTS + std::string("...Illegal move from PGN!\nGame: 3 Move: Kg3\n") +
                        "\nWeeding book moves.\nWeeded 2 moves.\nWeeded 0 moves.\n2 unique positions.\n"
@@ -517,8 +516,8 @@ TEST(BookChoice, BoostsEachWeightByUpToOnePointThreeFiveTimesTheLargest) {
     };
     const Row rows[] = {
         {1, {100, 10}, {100, 86}, 0},
-        {2, {100, 10}, {100, 130}, 1},       // the smaller one's boost beats the other's by over 90
-        {18, {5, 5}, {5, 5}, 0},             // equal weights: the earlier move
+        {2, {100, 10}, {100, 130}, 1},  // the smaller one's boost beats the other's by over 90
+        {18, {5, 5}, {5, 5}, 0},        // equal weights: the earlier move
         {6, {20, 60, 7}, {20, 76, 81}, 2},
         {1, {7}, {7}, 0},
     };
@@ -588,18 +587,12 @@ struct LearnCase {
 };
 
 const LearnCase learn_cases[] = {
-    {"win_against_stronger", 1, 1900, 2100, 0, 50, 70},
-    {"win_against_equal", 1, 2000, 2000, 1, 50, 70},
-    {"win_against_weaker", 1, 2100, 1900, 0, 50, 60},
-    {"win_against_weaker_small_count", 1, 2100, 1900, 1, 2, 4},
-    {"loss_against_weaker", 0, 2100, 1900, 0, 50, 30},
-    {"loss_against_equal", 0, 2000, 2000, 1, 50, 30},
-    {"loss_against_stronger", 0, 1900, 2100, 0, 50, 40},
-    {"loss_stops_at_zero", 0, 2000, 2000, 1, 1, 0},
-    {"loss_from_zero", 0, 1900, 2100, 0, 0, 0},
-    {"draw_against_stronger", 2, 1900, 2100, 1, 5, 6},
-    {"draw_against_equal", 2, 2000, 2000, 0, 50, 40},
-    {"draw_against_weaker", 2, 2100, 1900, 0, 5, 4},
+    {"win_against_stronger", 1, 1900, 2100, 0, 50, 70},  {"win_against_equal", 1, 2000, 2000, 1, 50, 70},
+    {"win_against_weaker", 1, 2100, 1900, 0, 50, 60},    {"win_against_weaker_small_count", 1, 2100, 1900, 1, 2, 4},
+    {"loss_against_weaker", 0, 2100, 1900, 0, 50, 30},   {"loss_against_equal", 0, 2000, 2000, 1, 50, 30},
+    {"loss_against_stronger", 0, 1900, 2100, 0, 50, 40}, {"loss_stops_at_zero", 0, 2000, 2000, 1, 1, 0},
+    {"loss_from_zero", 0, 1900, 2100, 0, 0, 0},          {"draw_against_stronger", 2, 1900, 2100, 1, 5, 6},
+    {"draw_against_equal", 2, 2000, 2000, 0, 50, 40},    {"draw_against_weaker", 2, 2100, 1900, 0, 5, 4},
 };
 
 void PrintTo(const LearnCase& c, std::ostream* os) { *os << c.name; }

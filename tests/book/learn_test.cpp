@@ -254,8 +254,10 @@ TEST_F(Learn, VariantFamiliesShareOrSkipFiles) {
     const struct {
         Variant variant;
         const char* file;  // nullptr: nothing is stored
-    } cases[] = {{VARIANT_NORMAL, "standard.lrn"},    {VARIANT_CRAZYHOUSE, "bug.lrn"},
-                 {VARIANT_BUGHOUSE, "bug.lrn"},       {VARIANT_SUICIDE, "suicide.lrn"},
+    } cases[] = {{VARIANT_NORMAL, "standard.lrn"},
+                 {VARIANT_CRAZYHOUSE, "bug.lrn"},
+                 {VARIANT_BUGHOUSE, "bug.lrn"},
+                 {VARIANT_SUICIDE, "suicide.lrn"},
                  {VARIANT_LOSERS, nullptr}};
     open_quietly();
     for (const auto& c : cases) {
@@ -347,7 +349,9 @@ TEST_F(Learn, FailedStoreIsReportedAndLeavesTheFileConsistent) {
 constexpr int SHARING_ENGINES = 6;
 constexpr int STORES_EACH = 300;
 
-uint32_t shared_store_hash(int engine, int k) { return static_cast<uint32_t>(engine + 1) << 16 | static_cast<uint32_t>(k); }
+uint32_t shared_store_hash(int engine, int k) {
+    return static_cast<uint32_t>(engine + 1) << 16 | static_cast<uint32_t>(k);
+}
 
 bool store_as_one_engine(int engine) {
     close_learn_files();  // the parent's handles: each engine opens its own

@@ -94,8 +94,11 @@ TEST_F(TextBook, EachVariantReadsItsOwnFile) {
     const struct {
         Variant variant;
         const char* file;
-    } files[] = {{VARIANT_NORMAL, "normal.opn"}, {VARIANT_CRAZYHOUSE, "zh.opn"},     {VARIANT_SUICIDE, "suicide.opn"},
-                 {VARIANT_LOSERS, "losers.opn"}, {VARIANT_BUGHOUSE, "bug.opn"}};
+    } files[] = {{VARIANT_NORMAL, "normal.opn"},
+                 {VARIANT_CRAZYHOUSE, "zh.opn"},
+                 {VARIANT_SUICIDE, "suicide.opn"},
+                 {VARIANT_LOSERS, "losers.opn"},
+                 {VARIANT_BUGHOUSE, "bug.opn"}};
     for (const auto& f : files) dir.write(f.file, std::string(f.file) + "\n");
     for (const auto& f : files) {
         variant = f.variant;
@@ -189,12 +192,7 @@ const ProbeCase probe_cases[] = {
      0,
      "a7a8\na7a8q\na1b1\n",
      "a1b1"},
-    {"drops_in_coordinate_notation",
-     {VARIANT_CRAZYHOUSE, START_FEN, "holding [N] []"},
-     "",
-     0,
-     "N@e4\nN@e2\n",
-     "N@e4"},
+    {"drops_in_coordinate_notation", {VARIANT_CRAZYHOUSE, START_FEN, "holding [N] []"}, "", 0, "N@e4\nN@e2\n", "N@e4"},
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }

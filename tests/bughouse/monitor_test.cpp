@@ -20,14 +20,14 @@ void PrintTo(const Flags& f, std::ostream* os) {
 }
 
 void store(const Flags& f) {
-    mates_p = f.p;
-    mates_n = f.n;
-    mates_b = f.b;
-    mates_r = f.r;
-    mates_q = f.q;
+    drop_mates.p = f.p;
+    drop_mates.n = f.n;
+    drop_mates.b = f.b;
+    drop_mates.r = f.r;
+    drop_mates.q = f.q;
 }
 
-Flags stored() { return {mates_p, mates_n, mates_b, mates_r, mates_q}; }
+Flags stored() { return {drop_mates.p, drop_mates.n, drop_mates.b, drop_mates.r, drop_mates.q}; }
 
 std::string run_monitor() {
     testing::internal::CaptureStdout();
@@ -53,46 +53,61 @@ struct MonitorCase {
     int32_t waiting;  // piece_wait before the run
     const char* told;
     Flags after;
-    bool released;    // the waiting partner was told to go
+    bool released;  // the waiting partner was told to go
 };
 
 void PrintTo(const MonitorCase& c, std::ostream* os) { *os << c.name; }
 
 const MonitorCase monitor_cases[] = {
+    // clang-format off
     {"stalemate_counts_as_mate", {VARIANT_BUGHOUSE, boxed_king, ""}, {0, 0, 0, 0, 0}, 0,
+     // clang-format on
      "tellics ptell ---p\ntellics ptell ---n\ntellics ptell ---b\ntellics ptell ---r\ntellics ptell ---q\n",
+     // clang-format off
      {1, 1, 1, 1, 1}, false},
     {"rook_and_queen_mate", {VARIANT_BUGHOUSE, boxed_with_pawn, ""}, {0, 0, 0, 0, 0}, 0, rook_queen,
      {0, 0, 0, 1, 1}, false},
     {"engine_playing_white", {VARIANT_BUGHOUSE, boxed_white, ""}, {0, 0, 0, 0, 0}, 0, rook_queen,
      {0, 0, 0, 1, 1}, false},
     {"withdrawals_first_then_go", {VARIANT_BUGHOUSE, boxed_with_pawn, ""}, {1, 1, 0, 0, 0}, 1,
+     // clang-format on
      "tellics ptell p doesn't mate me anymore\ntellics ptell n doesn't mate me anymore\n"
      "tellics ptell ---r\ntellics ptell ---q\ntellics ptell go\n",
+     // clang-format off
      {0, 0, 0, 1, 1}, true},
     {"standing_request_not_repeated", {VARIANT_BUGHOUSE, boxed_with_pawn, ""}, {0, 0, 0, 1, 1}, 1, "",
      {0, 0, 0, 1, 1}, false},
     {"new_request_does_not_release", {VARIANT_BUGHOUSE, boxed_with_pawn, ""}, {0, 0, 0, 1, 0}, 1,
      "tellics ptell ---q\n", {0, 0, 0, 1, 1}, false},
+    // clang-format on
     // A held queen mates by itself, so every kind lent beside it mates too,
     // but the queen is not tested. The pawn the holding line lends White,
     // the side the engine does not play, is no real one: pawns are tested.
+    // clang-format off
     {"held_queen_not_tested", {VARIANT_BUGHOUSE, boxed_with_pawn, "holding [Q] []"}, {0, 0, 0, 1, 1}, 0,
+     // clang-format on
      "tellics ptell q doesn't mate me anymore\ntellics ptell ---p\ntellics ptell ---n\ntellics ptell ---b\n",
+     // clang-format off
      {1, 1, 1, 1, 0}, false},
     {"lent_pawn_is_tested", {VARIANT_BUGHOUSE, boxed_king, "holding [] []"}, {0, 0, 0, 0, 0}, 0,
+     // clang-format on
      "tellics ptell ---p\ntellics ptell ---n\ntellics ptell ---b\ntellics ptell ---r\ntellics ptell ---q\n",
+     // clang-format off
      {1, 1, 1, 1, 1}, false},
     {"real_pawn_not_tested", {VARIANT_BUGHOUSE, boxed_king, "holding [P] []"}, {1, 0, 0, 0, 0}, 0,
+     // clang-format on
      "tellics ptell p doesn't mate me anymore\ntellics ptell ---n\ntellics ptell ---b\ntellics ptell ---r\n"
      "tellics ptell ---q\n",
+     // clang-format off
      {0, 1, 1, 1, 1}, false},
     {"all_withdrawn", {VARIANT_BUGHOUSE, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", ""},
      {1, 1, 1, 1, 1}, 1,
+     // clang-format on
      "tellics ptell p doesn't mate me anymore\ntellics ptell n doesn't mate me anymore\n"
      "tellics ptell b doesn't mate me anymore\ntellics ptell r doesn't mate me anymore\n"
      "tellics ptell q doesn't mate me anymore\ntellics ptell go\n",
-     {0, 0, 0, 0, 0}, true},
+     {0, 0, 0, 0, 0},
+     true},
 };
 
 class DropMateMonitor : public testing::TestWithParam<MonitorCase> {};

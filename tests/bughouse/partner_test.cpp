@@ -9,6 +9,7 @@
 #include "board/values.h"
 #include "bughouse/partner.h"
 #include "shell/game.h"
+#include "support/board_setup.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ testing::AssertionResult hand_values_are(const std::vector<Entry>& changed) {
     for (const Entry& e : changed) expected[e.code] = e.value;
     for (int c = 0; c < HAND_VALUE_SIZE; ++c)
         if (hand_value[c] != expected[c])
-            return testing::AssertionFailure() << "hand_value[" << c << "] is " << hand_value[c] << ", expected "
-                                               << expected[c];
+            return testing::AssertionFailure()
+                   << "hand_value[" << c << "] is " << hand_value[c] << ", expected " << expected[c];
     return testing::AssertionSuccess();
 }
 
@@ -105,17 +106,44 @@ const StateCase state_cases[] = {
     {"sitting_dead", "i'll have to sit...(dead)", {1, 0, 0, 0}, "", {0, 1, 1, 0}},
     {"sitting_for_piece", "i'll have to sit...(piece)", {1, 0, 0, 0}, "", {0, 1, 0, 1}},
     // The engine's own words for the same wait, and its greeting lines.
+    // clang-format off
     {"sitting_for_mating_piece", "i'll have to sit...(lose piece that mates you)", {1, 0, 0, 0}, "",
      {0, 1, 0, 1}},
     {"greeting_hello", "hello! i am vadur and hope you enjoy playing with me.", {0, 0, 0, 0}, greetings,
+     // clang-format on
      {0, 0, 0, 0}},
+    // clang-format off
     {"greeting_help_hint", "for help on some commands that i understand, ptell me 'help'", {0, 0, 0, 0}, "",
+     // clang-format on
      {0, 0, 0, 0}},
-    {"greeting_note", "please note : you *must* use ptell when talking with me, a normal tell will not work.",
-     {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"greeting_note",
+     "please note : you *must* use ptell when talking with me, a normal tell will not work.",
+     {0, 0, 0, 0},
+     "",
+     {0, 0, 0, 0}},
     {"greeting_answer", "greetings.", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    // clang-format off
     {"help_answer", "commands that i understand are : sit, go, fast, slow, abort, flag, x, dead, help.",
      {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    // clang-format on
+    // Another engine's greeting, help text and acknowledgements: none is an
+    // order, and an answer could start an endless exchange.
+    // clang-format off
+    {"engine_greeting", "partner fairy-stockfish is an engine. ask it 'help' for supported commands.",
+     {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_help", "i listen to the commands help, sit, go, move, fast, slow, dead, x, time, and otim.",
+     {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    // clang-format on
+    {"engine_help_details", "tell 'help sit', etc. for details.", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_sits", "i sit, tell me 'go' to continue", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_plays_fast", "i play fast, tell me 'slow' to play normally again", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_plays_normally", "i play normally again", {0, 1, 0, 0}, "", {0, 1, 0, 0}},
+    {"engine_knows_we_are_dead", "i play fast, tell me 'x' if you are no longer dead.", {0, 0, 0, 0}, "", {0, 0, 0, 0}},
+    {"engine_cannot", "sorry, not possible", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
+    // A partner that said it is lost and then lets the engine go, or says
+    // the danger is over, is no longer lost.
+    {"go_ends_dead", "go", {1, 1, 1, 0}, moving, {0, 1, 0, 0}},
+    {"x_ends_dead", "x", {0, 1, 1, 0}, reverting, {0, 1, 0, 0}},
     {"sitting_other_reason", "i'll have to sit...(later)", {1, 0, 0, 0}, not_understood, {1, 0, 0, 0}},
     {"sorry", "sorry, my fault", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
     {"ok", "ok", {1, 0, 0, 0}, "", {1, 0, 0, 0}},
@@ -138,6 +166,86 @@ TEST_P(PartnerStateCommand, RepliesAndSetsFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerStateCommand, testing::ValuesIn(state_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "time N" and "otim N" are the partner's clock readings, kept and not
+// answered; "time" without a number still asks for speed.
+struct ClockCase {
+    const char* name;
+    std::vector<const char*> texts;
+    int32_t time_left, opp_time_left;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+const ClockCase clock_cases[] = {
+    {"time", {"time 1234"}, 1234, PARTNER_CLOCK_UNKNOWN},
+    {"otim", {"otim 2345"}, PARTNER_CLOCK_UNKNOWN, 2345},
+    {"latest_reading_kept", {"time 1000", "otim 900", "time 800"}, 800, 900},
+    {"past_the_flag_is_none_left", {"time -30", "otim -1"}, 0, 0},
+    {"beyond_the_range_pinned", {"otim 99999999999"}, PARTNER_CLOCK_UNKNOWN, INT32_MAX},
+};
+
+class PartnerClock : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(PartnerClock, ReadingsKeptWithoutAnswer) {
+    const ClockCase& c = GetParam();
+    start(VARIANT_BUGHOUSE, ENGINE_WHITE);
+    reset_partner_state();
+    set_state({1, 0, 0, 0});
+    std::string reply;
+    for (const char* t : c.texts) reply += tell(t);
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(partner_clocks.time_left, c.time_left);
+    EXPECT_EQ(partner_clocks.opp_time_left, c.opp_time_left);
+    EXPECT_EQ(current_state(), (PartnerState{1, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerClock, testing::ValuesIn(clock_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PartnerClockWithoutNumber, StillAsksForSpeed) {
+    start(VARIANT_BUGHOUSE, ENGINE_WHITE);
+    reset_partner_state();
+    EXPECT_EQ(tell("time!"), going_fast);
+    EXPECT_EQ(partner_clocks.time_left, PARTNER_CLOCK_UNKNOWN);
+}
+
+// A lost partner sits, so nothing happens on its board: a capture there,
+// seen as a piece coming into a hand, shows that it plays on.
+struct HoldingCase {
+    const char* name;
+    int32_t side;
+    const char* before;  // nullptr: no holding line yet
+    const char* after;
+    int32_t dead_after;
+};
+
+void PrintTo(const HoldingCase& c, std::ostream* os) { *os << c.name; }
+
+const HoldingCase holding_cases[] = {
+    {"partner_captures", ENGINE_WHITE, "holding [] []", "holding [N] []", 0},
+    {"partner_captures_engine_black", ENGINE_BLACK, "holding [] []", "holding [] [q]", 0},
+    {"partners_opponent_captures", ENGINE_WHITE, "holding [P] []", "holding [P] [r]", 0},
+    {"a_drop_is_no_capture", ENGINE_WHITE, "holding [N] [p]", "holding [] [p]", 1},
+    {"same_holdings_again", ENGINE_WHITE, "holding [N] []", "holding [N] []", 1},
+    // The first line lends the opponent a pawn that no capture gave it.
+    {"lent_pawn_is_no_capture", ENGINE_WHITE, nullptr, "holding [] []", 1},
+};
+
+class PartnerDeadAndHoldings : public testing::TestWithParam<HoldingCase> {};
+
+TEST_P(PartnerDeadAndHoldings, CaptureOnThePartnersBoardEndsDead) {
+    const HoldingCase& c = GetParam();
+    start(VARIANT_BUGHOUSE, c.side);
+    setup_board(VARIANT_BUGHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    if (c.before) handle_holding(c.before);
+    tell("dead");
+    handle_holding(c.after);
+    EXPECT_EQ(partner_dead, c.dead_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bughouse, PartnerDeadAndHoldings, testing::ValuesIn(holding_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A bare "ptell" has no text: stale characters after its end in the line
@@ -224,12 +332,13 @@ const ValueCase value_cases[] = {
     {"want_knight_black", ENGINE_BLACK, {"+n"}, ok("Knight", good), {{PC_BN, -400}}},
     {"queen_mates_white", ENGINE_WHITE, {"---q"}, ok("Queen", mates_you), {{PC_BQ, -50800}}},
     {"queen_mates_black", ENGINE_BLACK, {"---q"}, ok("Queen", mates_you), {{PC_WQ, 50800}}},
+    // clang-format off
     {"two_groups_in_table_order", ENGINE_WHITE, {"++bn"},
      ok("Knight", very_good) + ok("Bishop", very_good), {{PC_WN, 600}, {PC_WB, 700}, {PC_WQ, 1100}}},
     {"pawn_group_mates", ENGINE_BLACK, {"+++p"}, ok("Pawn", "mates"),
+     // clang-format on
      {{PC_BP, -50100}, {PC_BQ, -50800}, {PC_BB, -50400}}},
-    {"diagonal_group", ENGINE_WHITE, {"++d"}, ok("Diagonal", very_good),
-     {{PC_WP, 400}, {PC_WB, 700}, {PC_WQ, 1100}}},
+    {"diagonal_group", ENGINE_WHITE, {"++d"}, ok("Diagonal", very_good), {{PC_WP, 400}, {PC_WB, 700}, {PC_WQ, 1100}}},
     {"rook_group", ENGINE_BLACK, {"+r"}, ok("Rook", good), {{PC_BR, -400}, {PC_BQ, -900}}},
     {"heavy_group", ENGINE_WHITE, {"+h"}, ok("Heavy", good), {{PC_WR, 400}, {PC_WQ, 900}}},
     {"queen_group", ENGINE_WHITE, {"+q"}, ok("Queen", good), {{PC_WQ, 900}}},
@@ -238,6 +347,7 @@ const ValueCase value_cases[] = {
     {"bad_knight", ENGINE_BLACK, {"--n"}, ok("Knight", very_bad), {{PC_WN, 600}}},
     {"bad_pawn", ENGINE_WHITE, {"-p"}, ok("Pawn", bad), {{PC_BP, -200}, {PC_BQ, -900}, {PC_BB, -500}}},
     // The letters of "trades" reset the rook and diagonal groups it shifted.
+    // clang-format off
     {"good_trades_white", ENGINE_WHITE, {"+trades"},
      trading_good + ok("Rook", what) + ok("Diagonal", what), {{PC_WN, 350}}},
     {"good_trades_black", ENGINE_BLACK, {"+trades"},
@@ -245,20 +355,33 @@ const ValueCase value_cases[] = {
     {"bad_trade_white", ENGINE_WHITE, {"-trade"},
      trading_bad + ok("Rook", what) + ok("Diagonal", what), {{PC_BN, -350}}},
     {"plus_alone_is_trade_white", ENGINE_WHITE, {"+"}, trading_good,
+     // clang-format on
      {{PC_WP, 125}, {PC_WN, 350}, {PC_WB, 450}, {PC_WR, 350}, {PC_WQ, 900}}},
+    // clang-format off
     {"plus_alone_is_trade_black", ENGINE_BLACK, {"+"}, trading_good,
+     // clang-format on
      {{PC_BP, -125}, {PC_BN, -350}, {PC_BB, -450}, {PC_BR, -350}, {PC_BQ, -900}}},
+    // clang-format off
     {"minus_alone_white", ENGINE_WHITE, {"-"}, trading_bad,
+     // clang-format on
      {{PC_BP, -120}, {PC_BN, -350}, {PC_BB, -450}, {PC_BR, -350}, {PC_BQ, -900}}},
+    // clang-format off
     {"minus_alone_black", ENGINE_BLACK, {"-"}, trading_bad,
+     // clang-format on
      {{PC_WP, 120}, {PC_WN, 350}, {PC_WB, 450}, {PC_WR, 350}, {PC_WQ, 900}}},
+    // clang-format off
     {"trades_accumulate", ENGINE_WHITE, {"+", "+"}, trading_good + trading_good,
+     // clang-format on
      {{PC_WP, 150}, {PC_WN, 400}, {PC_WB, 500}, {PC_WR, 400}, {PC_WQ, 1000}}},
+    // clang-format off
     {"trade_shifts_letter_value", ENGINE_WHITE, {"+n", "+"}, ok("Knight", good) + trading_good,
+     // clang-format on
      {{PC_WP, 125}, {PC_WN, 450}, {PC_WB, 450}, {PC_WR, 350}, {PC_WQ, 900}}},
-    {"letters_set_absolute", ENGINE_WHITE, {"+++q", "+q"}, ok("Queen", "mates") + ok("Queen", good),
-     {{PC_WQ, 900}}},
-    {"both_colours", ENGINE_WHITE, {"+n", "--n"}, ok("Knight", good) + ok("Knight", very_bad),
+    {"letters_set_absolute", ENGINE_WHITE, {"+++q", "+q"}, ok("Queen", "mates") + ok("Queen", good), {{PC_WQ, 900}}},
+    {"both_colours",
+     ENGINE_WHITE,
+     {"+n", "--n"},
+     ok("Knight", good) + ok("Knight", very_bad),
      {{PC_WN, 400}, {PC_BN, -600}}},
 };
 
@@ -331,10 +454,13 @@ struct WithdrawCase {
 void PrintTo(const WithdrawCase& c, std::ostream* os) { *os << c.name; }
 
 const WithdrawCase withdraw_cases[] = {
+    // clang-format off
     {"others_stand", ENGINE_WHITE, {"---n", "---q", "---r"}, "n doesn't mate me anymore",
      "tellics ptell Ok, Knight no longer mates you\n", {{PC_BQ, -50800}, {PC_BR, -50300}}},
+    // clang-format on
     // The pawn warning also covers bishop and queen, which the bishop
     // warning still holds.
+    // clang-format off
     {"shared_pieces_keep_the_other_warning", ENGINE_WHITE, {"---p", "---b"}, "p doesn't mate me anymore",
      "tellics ptell Ok, Pawn no longer mates you\n", {{PC_BB, -50400}, {PC_BQ, -50800}}},
     {"last_warning_restores_its_group", ENGINE_WHITE, {"---p"}, "p doesn't mate me anymore",
@@ -343,9 +469,12 @@ const WithdrawCase withdraw_cases[] = {
      "tellics ptell Ok, Rook no longer mates you\n", {{PC_BB, -700}, {PC_BQ, -1100}}},
     {"engine_black", ENGINE_BLACK, {"---q", "---n"}, "q doesn't mate me anymore",
      "tellics ptell Ok, Queen no longer mates you\n", {{PC_WN, 50300}}},
+    // clang-format on
     // A full revert in between leaves nothing standing from before it.
+    // clang-format off
     {"revert_forgets_earlier_warnings", ENGINE_WHITE, {"---b", "x", "---p"}, "p doesn't mate me anymore",
      "tellics ptell Ok, Pawn no longer mates you\n", {}},
+    // clang-format on
 };
 
 class PartnerWithdrawal : public testing::TestWithParam<WithdrawCase> {};
@@ -386,8 +515,10 @@ TEST(PartnerMating, PlaysFastAndGivesNoPieces) {
         EXPECT_EQ(current_state(), (PartnerState{0, 1, 0, 0}));
         const int32_t s = side == ENGINE_WHITE ? -1 : 1;
         const int32_t o = side == ENGINE_WHITE ? 1 : 0;  // added to a White code
+        // clang-format off
         EXPECT_TRUE(hand_values_are({{PC_WP + o, s * 400}, {PC_WN + o, s * 600}, {PC_WB + o, s * 700},
                                      {PC_WR + o, s * 600}, {PC_WQ + o, s * 1100}}));
+        // clang-format on
     }
 }
 

@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
+#include "board/position.h"
 #include "diag/signature.h"
+#include "eval/params.h"
 
 namespace {
 
@@ -28,7 +30,15 @@ TEST(Signature, NodeCountsMatchTheReference) {
 #endif
     const auto reference = read_reference();
     ASSERT_EQ(reference.size(), signature_set_count) << "reference file " VADUR_SIGNATURE_FILE;
+    // State an earlier test in this process may leave: the engine playing
+    // White, a configuration read, no hand scaling. The counts are a fresh
+    // process's all the same.
+    engine_side = 1;
+    eval_params.config_read = 1;
+    eval_params.scale = 0.5f;
+    eval_params.zh_hand_scaling = 0;
     signature_prepare();
+    eval_params.scale = 1.0f;  // only the preparation reads it
     for (size_t i = 0; i < signature_set_count; ++i) {
         const SignatureSet& set = signature_sets[i];
         const auto it = reference.find(set.name);

@@ -142,8 +142,9 @@ TEST(BookRebuild, ShortOfRoomLeavesNoFileAndTheEngineGoesOn) {
         const rlimit lim{r.limit, saved.rlim_max};
         setrlimit(RLIMIT_FSIZE, &lim);
         int status = 0;
-        const std::string out = run_program(VADUR_BINARY, dir.path(),
-                                            "xboard\nvariant normal\nbook\n" + games + "\n1000\nnew\nperft 1\nquit\n", &status);
+        const std::string out =
+            run_program(VADUR_BINARY, dir.path(),
+                        "xboard\nvariant normal\nbook\n" + games + "\n1000\nnew\nperft 1\nquit\n", &status);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, old_handler);
 

@@ -36,8 +36,8 @@ void PrintTo(const GameCase& g, std::ostream* os) { *os << case_name(g); }
 // by those tables: its ply limit stops it while that share still leaves half
 // a second on the clock.
 const GameCase GAMES[] = {
-    {"normal", 1000, 300}, {"crazyhouse", 1000, 300}, {"bughouse", 3000, 160},
-    {"suicide", 1000, 300}, {"losers", 1000, 300}, {"normal", 1000, 120, false},
+    {"normal", 1000, 300},  {"crazyhouse", 1000, 300}, {"bughouse", 3000, 160},
+    {"suicide", 1000, 300}, {"losers", 1000, 300},     {"normal", 1000, 120, false},
 };
 
 // The sanitizer build thinks several times slower and shares the machine
@@ -93,7 +93,8 @@ TEST_P(SelfPlay, GameEndsWithoutRefusalCrashOrFlag) {
         std::string line, move;
         while (move.empty() && !over) {
             ASSERT_TRUE(read_engine_line(&mover.engine, &line, static_cast<int>(mover.clock_cs * 10 + 3000)))
-                << "no move from side " << turn << " at ply " << ply << "\n" << transcript;
+                << "no move from side " << turn << " at ply " << ply << "\n"
+                << transcript;
             transcript += (turn ? "B< " : "W< ") + line + "\n";
             ASSERT_EQ(line.find("Illegal move"), std::string::npos) << transcript;
             if (line.rfind("move ", 0) == 0) move = line.substr(5);
@@ -122,7 +123,7 @@ TEST_P(SelfPlay, GameEndsWithoutRefusalCrashOrFlag) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, SelfPlay,
-                         ::testing::ValuesIn(GAMES), [](const auto& info) { return case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Variants, SelfPlay, ::testing::ValuesIn(GAMES),
+                         [](const auto& info) { return case_name(info.param); });
 
 }  // namespace

@@ -131,12 +131,11 @@ TEST_P(SessionTest, OutputMatchesTranscript) {
     for (const auto& f : s.must_exist) EXPECT_TRUE(dir.exists(f)) << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(Transcripts, SessionTest, ::testing::ValuesIn(all_sessions()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Transcripts, SessionTest, ::testing::ValuesIn(all_sessions()), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
 
 }  // namespace

@@ -30,12 +30,12 @@ long now_ms() {
 struct SitEndCase {
     const char* name;
     const char* fen;
-    const char* before_go;   // a partner line before "go", or ""
-    int clock_cs;            // the engine's clock at "go"
-    const char* after_sit;   // a line sent once the engine sits, or ""
-    long earliest_ms;        // the move comes no sooner ...
-    long latest_ms;          // ... and no later (-1: no move at all)
-    int sit_tells;           // "I'll have to sit" lines seen meanwhile
+    const char* before_go;  // a partner line before "go", or ""
+    int clock_cs;           // the engine's clock at "go"
+    const char* after_sit;  // a line sent once the engine sits, or ""
+    long earliest_ms;       // the move comes no sooner ...
+    long latest_ms;         // ... and no later (-1: no move at all)
+    int sit_tells;          // "I'll have to sit" lines seen meanwhile
 };
 
 void PrintTo(const SitEndCase& c, std::ostream* os) { *os << c.name; }

@@ -11,7 +11,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -84,11 +86,13 @@ int wait_for(Live* e, const std::function<bool(const std::string&)>& want, long 
 }
 
 int wait_for_line(Live* e, const std::string& text, long timeout_ms) {
-    return wait_for(e, [&](const std::string& l) { return l == text; }, timeout_ms);
+    return wait_for(
+        e, [&](const std::string& l) { return l == text; }, timeout_ms);
 }
 
 int wait_for_move(Live* e, long timeout_ms) {
-    return wait_for(e, [](const std::string& l) { return starts_with(l, "move "); }, timeout_ms);
+    return wait_for(
+        e, [](const std::string& l) { return starts_with(l, "move "); }, timeout_ms);
 }
 
 bool seen_since(const Live& e, size_t from, const std::function<bool(const std::string&)>& what) {
@@ -133,9 +137,11 @@ const GoCase GO_CASES[] = {
 };
 
 const char* const STATISTICS[] = {
+    // clang-format off
     "Nodes: ",           "NPS: ",          "ECacheProbes : ",   "TTStores : ",
     "NTries : ",         "DeltaTries : ",  "Check extensions: ", "Move ordering : ",
     "Material score: 0   Eval : ",         "Hash : ",
+    // clang-format on
 };
 
 class ThinkE2EGo : public ::testing::TestWithParam<GoCase> {};
@@ -146,10 +152,12 @@ TEST_P(ThinkE2EGo, PhaseStatisticsThenALegalMove) {
     launch(&e, {});
     for (const std::string& l : c.setup) say(&e, l);
 
-    const int hash = wait_for(&e, [](const std::string& l) { return starts_with(l, "Hash : "); }, PATIENCE_MS);
+    const int hash = wait_for(
+        &e, [](const std::string& l) { return starts_with(l, "Hash : "); }, PATIENCE_MS);
     ASSERT_GE(hash, 10) << e.transcript;
     // Interactive mode sets the move off with an empty line.
-    const int move_at = wait_for(&e, [](const std::string& l) { return !l.empty(); }, PATIENCE_MS);
+    const int move_at = wait_for(
+        &e, [](const std::string& l) { return !l.empty(); }, PATIENCE_MS);
     ASSERT_GE(move_at, 0) << e.transcript;
     std::string move = e.out[static_cast<size_t>(move_at)];
     if (c.xboard) {
@@ -163,7 +171,8 @@ TEST_P(ThinkE2EGo, PhaseStatisticsThenALegalMove) {
     const int first_stat = hash - 9;
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(starts_with(e.out[static_cast<size_t>(first_stat + i)], STATISTICS[i]))
-            << "statistics line " << i << "\n" << e.transcript;
+            << "statistics line " << i << "\n"
+            << e.transcript;
     EXPECT_EQ(e.out[static_cast<size_t>(first_stat - 1)], "") << e.transcript;
 
     // Between the phase line and the statistics only thinking lines and the
@@ -199,8 +208,7 @@ void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
 const BudgetCase BUDGETS[] = {
     // No new iteration after two thirds of the second, none cut before it.
     {"one_second", {"xboard", "variant normal", "st 1"}, 500, 1000 + SLACK_MS},
-    {"single_reply", {"xboard", "variant normal", "st 30", "setboard k7/8/8/8/8/5n1n/5P1P/6BK w - - 0 1"}, 0,
-     SLACK_MS},
+    {"single_reply", {"xboard", "variant normal", "st 30", "setboard k7/8/8/8/8/5n1n/5P1P/6BK w - - 0 1"}, 0, SLACK_MS},
 };
 
 class ThinkE2ETime : public ::testing::TestWithParam<BudgetCase> {};
@@ -249,15 +257,18 @@ TEST(ThinkE2ETime, SuddenDeathClockIsKept) {
 }
 
 // ---------------------------------------------------------------------------
-// A line arriving during the engine's own search: "?" always moves at once;
-// any other line stops it in normal chess, but crazyhouse and bughouse
-// finish the move first. Either way the line is answered after the move.
+// A line arriving during the engine's own search, under an interface and at
+// the terminal alike: "?" always moves at once; any other line stops it in
+// normal chess, but crazyhouse and bughouse finish the move first. Either
+// way the line is answered after the move. A terminal whose piped input has
+// run out leaves the think its time.
 
 struct InputCase {
     const char* name;
+    bool xboard;
     const char* variant;
-    int seconds;  // "st"
-    const char* line;
+    int seconds;          // "st"
+    const char* line;     // nullptr: the input is closed instead
     long min_ms, max_ms;  // from "go" to the move
 };
 
@@ -266,38 +277,110 @@ void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 constexpr long SEND_AFTER_MS = 500;
 
 const InputCase INPUTS[] = {
-    {"move_now_normal", "normal", 30, "?", SEND_AFTER_MS, 5000},
-    {"move_now_crazyhouse", "crazyhouse", 30, "?", SEND_AFTER_MS, 5000},
-    {"ping_stops_normal", "normal", 30, "ping 5", SEND_AFTER_MS, 5000},
+    {"move_now_normal", true, "normal", 30, "?", SEND_AFTER_MS, 5000},
+    {"move_now_crazyhouse", true, "crazyhouse", 30, "?", SEND_AFTER_MS, 5000},
+    {"ping_stops_normal", true, "normal", 30, "ping 5", SEND_AFTER_MS, 5000},
     // Kept to the end: at least the two thirds after which no iteration starts.
-    {"ping_waits_crazyhouse", "crazyhouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
-    {"ping_waits_bughouse", "bughouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"ping_waits_crazyhouse", true, "crazyhouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"ping_waits_bughouse", true, "bughouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"console_move_now_bughouse", false, "bughouse", 30, "?", SEND_AFTER_MS, 5000},
+    {"console_ping_stops_normal", false, "normal", 30, "ping 5", SEND_AFTER_MS, 5000},
+    {"console_ping_waits_bughouse", false, "bughouse", 3, "ping 5", 1500, 3000 + SLACK_MS},
+    {"console_input_ended", false, "normal", 3, nullptr, 1500, 3000 + SLACK_MS},
 };
+
+bool is_last_statistics_line(const std::string& l) { return starts_with(l, "Hash : "); }
 
 class ThinkE2EInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(ThinkE2EInput, LineDuringTheSearch) {
     const InputCase& c = GetParam();
     Live e;
-    launch(&e, {"xboard", std::string("variant ") + c.variant, "st " + std::to_string(c.seconds), "ping 1"});
-    ASSERT_GE(wait_for_line(&e, "pong 1", PATIENCE_MS), 0) << e.transcript;
+    // At the terminal "d" keeps the diagrams out.
+    launch(&e, {c.xboard ? "xboard" : "d", std::string("variant ") + c.variant, "st " + std::to_string(c.seconds),
+                "ping 1"});
+    const auto pong = [](const char* n) {
+        return [n](const std::string& l) { return without_prompts(l) == std::string("pong ") + n; };
+    };
+    ASSERT_GE(wait_for(&e, pong("1"), PATIENCE_MS), 0) << e.transcript;
     const long sent = now_ms();
     say(&e, "go");
     usleep(SEND_AFTER_MS * 1000);
-    say(&e, c.line);
-    const int move = wait_for_move(&e, PATIENCE_MS);
+    if (c.line) {
+        say(&e, c.line);
+    } else {
+        close(e.proc.to_engine);
+        e.transcript += "(input closed)\n";
+    }
+    // The statistics come right before the move in both modes.
+    const int move = wait_for(&e, is_last_statistics_line, PATIENCE_MS);
     const long took = now_ms() - sent;
     ASSERT_GE(move, 0) << e.transcript;
     EXPECT_GE(took, c.min_ms) << e.transcript;
     EXPECT_LE(took, c.max_ms) << e.transcript;
-    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return l == "pong 5"; })) << e.transcript;
-    if (std::string(c.line) == "ping 5") {
-        EXPECT_GE(wait_for_line(&e, "pong 5", 3000), 0) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, pong("5"))) << e.transcript;
+    if (!c.line) {
+        // The end of input ends the program once the move is out.
+        const int status = stop_engine(&e.proc, 5000);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return;
     }
+    if (std::string(c.line) == "ping 5") {
+        EXPECT_GE(wait_for(&e, pong("5"), 3000), 0) << e.transcript;
+    }
+    // The rest of the "?" line is nothing typed.
+    say(&e, "ping 6");
+    ASSERT_GE(wait_for(&e, pong("6"), PATIENCE_MS), 0) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) {
+        return without_prompts(l).rfind("Illegal move", 0) == 0;
+    })) << e.transcript;
     finish(&e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ThinkE2EInput, ::testing::ValuesIn(INPUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// "sd" as interfaces set their levels with it: the depth limit holds beside
+// the clock ("level" or "st"), so the move comes once the depth is searched,
+// and "new" removes it.
+
+struct SdCase {
+    const char* name;
+    std::vector<std::string> lines;  // the last one is "go"
+    int deepest;                     // the deepest thinking line allowed; 0: deeper than 2 wanted
+};
+
+void PrintTo(const SdCase& c, std::ostream* os) { *os << c.name; }
+
+const SdCase SD_CASES[] = {
+    {"level_normal", {"xboard", "new", "post", "level 40 5 0", "sd 1", "go"}, 1},
+    {"st_crazyhouse", {"xboard", "new", "variant crazyhouse", "post", "st 30", "sd 3", "go"}, 3},
+    {"removed_by_new", {"xboard", "sd 2", "new", "post", "st 1", "go"}, 0},
+};
+
+class ThinkE2EDepth : public ::testing::TestWithParam<SdCase> {};
+
+TEST_P(ThinkE2EDepth, LimitHoldsBesideTheClock) {
+    const SdCase& c = GetParam();
+    Live e;
+    launch(&e, {});
+    for (const std::string& l : c.lines) say(&e, l);
+    const long sent = now_ms();
+    ASSERT_GE(wait_for_move(&e, PATIENCE_MS), 0) << e.transcript;
+    int deepest = 0;
+    for (const std::string& l : e.out)
+        if (is_thinking_line(l)) deepest = std::max(deepest, std::atoi(l.c_str()));
+    if (c.deepest > 0) {
+        EXPECT_LE(deepest, c.deepest) << e.transcript;
+        EXPECT_LE(now_ms() - sent, SLACK_MS) << e.transcript;
+    } else {
+        EXPECT_GT(deepest, 2) << e.transcript;
+    }
+    finish(&e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ThinkE2EDepth, ::testing::ValuesIn(SD_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -342,9 +425,9 @@ INSTANTIATE_TEST_SUITE_P(Variants, ThinkE2EPonder, ::testing::Values("normal", "
 struct MateCase {
     const char* name;
     const char* fen;
-    const char* move;     // nullptr: more than one move mates as fast
-    const char* kibitz;   // nullptr: none
-    const char* result;   // nullptr: the game goes on
+    const char* move;    // nullptr: more than one move mates as fast
+    const char* kibitz;  // nullptr: none
+    const char* result;  // nullptr: the game goes on
 };
 
 void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name; }
@@ -406,8 +489,8 @@ struct ProofPostCase {
 void PrintTo(const ProofPostCase& c, std::ostream* os) { *os << c.name; }
 
 const ProofPostCase PROOF_POSTS[] = {
-    {"suicide_post", "suicide", true},   {"suicide_nopost", "suicide", false}, {"giveaway_post", "giveaway", true},
-    {"losers_post", "losers", true},     {"losers_nopost", "losers", false},
+    {"suicide_post", "suicide", true}, {"suicide_nopost", "suicide", false}, {"giveaway_post", "giveaway", true},
+    {"losers_post", "losers", true},   {"losers_nopost", "losers", false},
 };
 
 class ThinkE2EProofPost : public ::testing::TestWithParam<ProofPostCase> {};
@@ -446,7 +529,9 @@ TEST(ThinkE2EAnalysis, RunsUntilExitAndTheProgramGoesOn) {
     launch(&e, {"xboard", "variant normal", "post", "analyze"});
     ASSERT_GE(wait_for(&e, is_thinking_line, PATIENCE_MS), 0) << e.transcript;
     say(&e, ".");
-    ASSERT_GE(wait_for(&e, [](const std::string& l) { return starts_with(l, "stat01: "); }, PATIENCE_MS), 0)
+    ASSERT_GE(wait_for(
+                  &e, [](const std::string& l) { return starts_with(l, "stat01: "); }, PATIENCE_MS),
+              0)
         << e.transcript;
     say(&e, "exit");
     const long sent = now_ms();
@@ -456,9 +541,50 @@ TEST(ThinkE2EAnalysis, RunsUntilExitAndTheProgramGoesOn) {
 
     // Nothing thinks any more.
     const size_t after = e.out.size();
-    wait_for(&e, [](const std::string&) { return false; }, 500);
+    wait_for(
+        &e, [](const std::string&) { return false; }, 500);
     EXPECT_FALSE(seen_since(e, after, is_thinking_line)) << e.transcript;
     EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return starts_with(l, "move "); })) << e.transcript;
+    finish(&e);
+}
+
+// At the terminal the analysis takes typed lines as an interface's: a move
+// is played and analysed on from, "exit" ends the analysis, and the engine
+// plays no move of its own in between.
+
+// The rank a thinking line's first move goes to ("Nf6" 6, "exd5" 5, "O-O" 0).
+int first_move_rank(const std::string& l) {
+    int depth = 0, used = 0;
+    long score = 0, cs = 0, nodes = 0;
+    if (std::sscanf(l.c_str(), "%d %ld %ld %ld%n", &depth, &score, &cs, &nodes, &used) != 4) return -1;
+    const size_t begin = l.find_first_not_of(' ', static_cast<size_t>(used));
+    const size_t end = l.find(' ', begin);
+    const std::string move = l.substr(begin, end - begin);
+    const size_t digit = move.find_last_of("12345678");
+    return digit == std::string::npos ? 0 : move[digit] - '0';
+}
+
+TEST(ThinkE2EAnalysis, AtTheTerminalTypedLinesReachIt) {
+    Live e;
+    launch(&e, {"d", "new", "variant normal", "force", "analyze"});
+    // White to move: every first move goes to the third or the fourth rank.
+    ASSERT_GE(wait_for(&e, is_thinking_line, PATIENCE_MS), 0) << e.transcript;
+    EXPECT_LE(first_move_rank(e.out.back()), 4) << e.transcript;
+    say(&e, "e2e4");
+    const auto black_line = [](const std::string& l) { return is_thinking_line(l) && first_move_rank(l) >= 5; };
+    ASSERT_GE(wait_for(&e, black_line, PATIENCE_MS), 0) << e.transcript;
+    say(&e, "exit");
+    say(&e, "undo");
+    ASSERT_GE(wait_for(
+                  &e, [](const std::string& l) { return without_prompts(l) == "Move number : 1"; }, PATIENCE_MS),
+              0)
+        << e.transcript;
+
+    const size_t after = e.out.size();
+    wait_for(
+        &e, [](const std::string&) { return false; }, 500);
+    EXPECT_FALSE(seen_since(e, after, is_thinking_line)) << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, is_last_statistics_line)) << e.transcript;
     finish(&e);
 }
 
@@ -484,10 +610,14 @@ const InterfaceCase INTERFACES[] = {
     {"xboard",
      {"xboard", "protover 2", "new", "random", "level 40 1 0", "post", "hard", "force",
       "setboard 8/8/8/8/8/5k2/7K/3q4 w - - 0 1", "time 6000", "otim 6000", "go"},
-     "move h2h3", "Material score: -900 ", 60000},
+     "move h2h3",
+     "Material score: -900 ",
+     60000},
     {"gnome_chess",
      {"xboard", "random", "easy", "force", "setboard 3Q4/7k/8/4K3/8/8/8/8 w - - 0 1", "e5f6", "go"},
-     "move h7h6", "Material score: 900 ", 300000},
+     "move h7h6",
+     "Material score: 900 ",
+     300000},
 };
 
 class ThinkE2EInterface : public ::testing::TestWithParam<InterfaceCase> {};
@@ -506,8 +636,9 @@ TEST_P(ThinkE2EInterface, NormalChessWithoutAVariantLine) {
     EXPECT_LE(now_ms() - sent, c.clock_ms / 10 + SLACK_MS) << e.transcript;
     EXPECT_EQ(e.out[static_cast<size_t>(move)], c.move) << e.transcript;
     EXPECT_TRUE(seen_since(e, 0, [&](const std::string& l) { return starts_with(l, c.material); })) << e.transcript;
-    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) { return starts_with(l, "tellics ptell I'll have to sit"); }))
-        << e.transcript;
+    EXPECT_FALSE(seen_since(e, 0, [](const std::string& l) {
+        return starts_with(l, "tellics ptell I'll have to sit");
+    })) << e.transcript;
     finish(&e);
 }
 
@@ -523,7 +654,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, ThinkE2EInterface, ::testing::ValuesIn(INTERFA
 struct QuietCase {
     const char* name;
     std::vector<std::string> opening;
-    bool engine_moves;  // the opening ends with the engine's reply
+    bool engine_moves;              // the opening ends with the engine's reply
     std::vector<std::string> then;  // the last one is "ping 4"
     bool thinks;
 };
@@ -539,8 +670,10 @@ const QuietCase QUIET[] = {
     // Told to sit by its partner, a bughouse engine waits thinking, but not
     // while the interface holds it in force mode.
     {"force_while_sitting",
-     {"xboard", "new", "variant bughouse", "hard", "post", "ptell sit", "force", "e2e4", "e7e5"}, false,
-     {"ping 4"}, false},
+     {"xboard", "new", "variant bughouse", "hard", "post", "ptell sit", "force", "e2e4", "e7e5"},
+     false,
+     {"ping 4"},
+     false},
 };
 
 bool is_search_line(const std::string& l) {
@@ -560,7 +693,8 @@ TEST_P(ThinkE2EQuiet, NoSearchUnlessAnalysing) {
     for (const std::string& l : c.then) say(&e, l);
     ASSERT_GE(wait_for_line(&e, "pong 4", PATIENCE_MS), 0) << e.transcript;
     const size_t answered = e.out.size();
-    wait_for(&e, [](const std::string&) { return false; }, 3000);
+    wait_for(
+        &e, [](const std::string&) { return false; }, 3000);
     EXPECT_EQ(seen_since(e, answered, is_search_line), c.thinks) << e.transcript;
     finish(&e);
 }

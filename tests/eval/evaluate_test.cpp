@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PhaseCase{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "", PHASE_OPENING},
         // Both sides castled: the kings left home and castling was played.
-        PhaseCase{"r3k2r/pppqbppp/2np1n2/4p3/4P3/2NP1N2/PPPQBPPP/R3K2R w KQkq - 0 1", "e1g1 e8g8",
-                  PHASE_MIDDLEGAME},
+        PhaseCase{"r3k2r/pppqbppp/2np1n2/4p3/4P3/2NP1N2/PPPQBPPP/R3K2R w KQkq - 0 1", "e1g1 e8g8", PHASE_MIDDLEGAME},
         // Only one side castled, the other king at home: still the opening.
         PhaseCase{"r3k2r/pppqbppp/2np1n2/4p3/4P3/2NP1N2/PPPQBPPP/R3K2R w KQkq - 0 1", "e1g1", PHASE_OPENING},
         // Seven pieces, kings included, is the least for the middlegame.

@@ -202,7 +202,8 @@ std::string mirror_fen(const std::string& fen) {
         for (char ch : row) out += std::isupper(ch) ? std::tolower(ch) : std::toupper(ch);
     }
     std::string flipped_castling;
-    for (char ch : castling) flipped_castling += ch == '-' ? ch : (std::isupper(ch) ? std::tolower(ch) : std::toupper(ch));
+    for (char ch : castling)
+        flipped_castling += ch == '-' ? ch : (std::isupper(ch) ? std::tolower(ch) : std::toupper(ch));
     if (ep != "-") ep[1] = static_cast<char>('9' - ep[1] + '0');
     return out + (side == "w" ? " b " : " w ") + flipped_castling + " " + ep + rest;
 }

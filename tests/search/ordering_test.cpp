@@ -80,11 +80,7 @@ TEST_F(OrderingTest, HistoryIsShiftedByIterationAndKillersAdded) {
     struct Case {
         int32_t iteration, killer_slot, score;
     } cases[] = {
-        {3, 2, 96 / 8 + 5000},
-        {3, 1, 12 + 10000},
-        {3, 3, 12 + 2500},
-        {3, 0, 12},
-        {0, 0, 96},
+        {3, 2, 96 / 8 + 5000}, {3, 1, 12 + 10000}, {3, 3, 12 + 2500}, {3, 0, 12}, {0, 0, 96},
         {33, 0, 48},  // the shift is taken modulo 32
     };
     for (const Case& c : cases) {
@@ -188,7 +184,8 @@ TEST_F(OrderingTest, AddKillerPromotesByCount) {
         main_searcher.killer3[ply] = k.before[2].m, main_searcher.killer3_count[ply] = k.before[2].count;
         add_killer(main_searcher, k.added, ply);
         const Move* got[3] = {&main_searcher.killer1[ply], &main_searcher.killer2[ply], &main_searcher.killer3[ply]};
-        const int32_t counts[3] = {main_searcher.killer1_count[ply], main_searcher.killer2_count[ply], main_searcher.killer3_count[ply]};
+        const int32_t counts[3] = {main_searcher.killer1_count[ply], main_searcher.killer2_count[ply],
+                                   main_searcher.killer3_count[ply]};
         for (int s = 0; s < 3; ++s) {
             EXPECT_TRUE(same_ordering_move(*got[s], k.after[s].m)) << k.name << " killer" << s + 1;
             EXPECT_EQ(counts[s], k.after[s].count) << k.name << " killer" << s + 1;

@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "board/values.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "board/position_check.h"
 #include "support/board_setup.h"
 #include "support/fake_host.h"
@@ -32,7 +33,7 @@ protected:
         request = SearchRequest{};
         fake_input_waiting = 0;
         forced_win_announced = 0;
-        proof_node_limit = 200000;
+        pn_sizing.node_limit = 200000;
         request.proof_time_limit = 100000;
     }
 
@@ -109,11 +110,11 @@ TEST_F(ProofSearch, RootWonByTheVariantsRules) {
         int32_t result;
     };
     const Case cases[] = {
-        {VARIANT_SUICIDE, "8/8/8/8/8/8/8/k7 w - - 0 1", 0, RESULT_WHITE_WINS},    // no pieces
+        {VARIANT_SUICIDE, "8/8/8/8/8/8/8/k7 w - - 0 1", 0, RESULT_WHITE_WINS},   // no pieces
         {VARIANT_SUICIDE, "K7/8/8/8/8/8/8/8 b - - 7 40", 0, RESULT_BLACK_WINS},  // bare with quiet moves before
-        {VARIANT_SUICIDE, "8/8/8/8/8/p7/P7/8 w - - 0 1", 1, RESULT_WHITE_WINS},   // no move
+        {VARIANT_SUICIDE, "8/8/8/8/8/p7/P7/8 w - - 0 1", 1, RESULT_WHITE_WINS},  // no move
         {VARIANT_SUICIDE, "8/8/8/8/p7/P7/8/8 b - - 0 1", 1, RESULT_BLACK_WINS},
-        {VARIANT_LOSERS, "k7/8/8/8/8/8/p7/K7 w - - 0 1", 0, RESULT_WHITE_WINS},   // bare king
+        {VARIANT_LOSERS, "k7/8/8/8/8/8/p7/K7 w - - 0 1", 0, RESULT_WHITE_WINS},  // bare king
         {VARIANT_LOSERS, "k7/P7/8/8/8/8/8/K7 b - - 9 40", 0, RESULT_BLACK_WINS},
         {VARIANT_LOSERS, "k7/8/8/8/8/8/5PPP/r5K1 w - - 0 1", 0, RESULT_WHITE_WINS},  // mated
         {VARIANT_LOSERS, "R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1", 0, RESULT_BLACK_WINS},
@@ -195,9 +196,9 @@ TEST_F(ProofSearch, RepeatedPositionCountsAsDrawn) {
         pos.ply = 7;
         pos.move_number = 10;
         pos.fifty = c.fifty;
-        for (uint32_t& key : pn_path_hash) key = 0;
+        for (uint32_t& key : pn.path_hash) key = 0;
         for (int32_t i = 0; i <= 10; ++i) pos.hash_history[i] = 0;
-        if (c.path_ply >= 0) pn_path_hash[c.path_ply] = pos.hash;
+        if (c.path_ply >= 0) pn.path_hash[c.path_ply] = pos.hash;
         if (c.history_index >= 0) pos.hash_history[c.history_index] = pos.hash;
         PNNode n{};
         pn_evaluate(&n);
@@ -243,7 +244,7 @@ TEST_F(ProofSearch, DropBeyondChild255IsFound) {
 
 TEST_F(ProofSearch, DescentStopsAtTheEndOfTheUndoStack) {
     const std::string out = prove(VARIANT_LOSERS, LOSERS_LONG_WIN);
-    EXPECT_EQ(pn_max_depth, MAX_PLY - 1);
+    EXPECT_EQ(pn.max_depth, MAX_PLY - 1);
     EXPECT_NE(out.find("This position is WON.\nPV: h1h2 a8b8 "), std::string::npos) << out;
     EXPECT_NE(out.find(" a6a7 b8a7 \n"), std::string::npos) << out;
 }
@@ -274,9 +275,9 @@ TEST_F(ProofSearch, PositionIsUnchangedAfterwards) {
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(same_position(pos, before));
         EXPECT_EQ(pos.ep_square, ep);
-        EXPECT_EQ(pn_pool, nullptr);
-        EXPECT_EQ(pn_pool_used, 0);
-        EXPECT_GT(pn_iterations, 0);
+        EXPECT_EQ(pn.pool, nullptr);
+        EXPECT_EQ(pn.pool_used, 0);
+        EXPECT_GT(pn.iterations, 0);
     }
 }
 
@@ -302,16 +303,16 @@ TEST_F(ProofSearch, MoveIntoAForcedLossIsRefuted) {
         EXPECT_TRUE(same_position(pos, before));
         EXPECT_EQ(search_outcome.root_black, 1);
         EXPECT_TRUE(same_move(pn_move, zero_move));
-        EXPECT_EQ(pn_pool, nullptr);
+        EXPECT_EQ(pn.pool, nullptr);
     }
 }
 
 TEST_F(ProofSearch, NodeLimitBelowTheMarginIsRaised) {
-    proof_node_limit = 5000;
+    pn_sizing.node_limit = 5000;
     const std::string out = prove(VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(out.rfind("Proof node limit 5000 is too small; using 20000.\nP: ", 0), 0u) << out;
     // The raised pool is used up long before the time runs out.
-    EXPECT_GT(pn_iterations, 100);
+    EXPECT_GT(pn.iterations, 100);
     EXPECT_NE(out.find("This position is UNKNOWN.\n"), std::string::npos);
 }
 
@@ -319,7 +320,7 @@ TEST_F(ProofSearch, WaitingInputEndsTheSearchAtTheFirstCheck) {
     request.xboard_mode = 1;
     fake_input_waiting = 1;
     prove(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
-    EXPECT_EQ(pn_iterations, 128);
+    EXPECT_EQ(pn.iterations, 128);
     EXPECT_GT(fake_polls, 0);
 }
 
@@ -363,8 +364,8 @@ TEST(RootMovePromise, SuicideLeansTowardsTheMoveNearestAProof) {
 TEST(WinChance, WeighsEveryLineWhereTheNumbersFollowTheCheapest) {
     constexpr PNRef ROOT = 0, A = 11, B = 22, B1 = 33, ROOT_KIDS = 66, B_KIDS = 68;
     uint32_t words[72] = {};
-    uint32_t* const saved_pool = pn_pool;
-    pn_pool = words;
+    uint32_t* const saved_pool = pn.pool;
+    pn.pool = words;
     auto node = [](PNRef r, int32_t proof, int32_t disproof, uint32_t kids, PNRef kids_at) {
         PNNode* n = pn_node(r);
         n->proof = proof;
@@ -406,7 +407,7 @@ TEST(WinChance, WeighsEveryLineWhereTheNumbersFollowTheCheapest) {
     EXPECT_EQ(pn_win_chance(pn_node(B1), true), 0.0);
     EXPECT_EQ(pn_win_chance(pn_node(B), false), 0.0);
     EXPECT_DOUBLE_EQ(pn_win_chance(pn_node(ROOT), true), a);
-    pn_pool = saved_pool;
+    pn.pool = saved_pool;
 }
 
 // The pool is the time's worth of tree at the measured rate, a quarter
@@ -418,11 +419,11 @@ TEST(ProofPoolSize, FollowsTheTimeWithinTheBudgetAboveTheFloor) {
         int64_t rate, budget, floor, nodes;
     };
     const Case cases[] = {
-        {10, 200000, GB, 20000, 66819},          // (2500000 + 440000) / 44, rounded up
-        {1000, 200000, GB, 20000, 5691819},      // a longer time, a larger pool
-        {1000, 400000, GB, 20000, 11373637},     // a faster machine, a larger pool
+        {10, 200000, GB, 20000, 66819},           // (2500000 + 440000) / 44, rounded up
+        {1000, 200000, GB, 20000, 5691819},       // a longer time, a larger pool
+        {1000, 400000, GB, 20000, 11373637},      // a faster machine, a larger pool
         {1000, 200000, 64 * MB, 20000, 1525201},  // capped by the budget
-        {1000, 200000, MB, 200000, 200000},      // the configured limit stays the floor
+        {1000, 200000, MB, 200000, 200000},       // the configured limit stays the floor
         {0, 200000, GB, 20000, 20000},
         {-500, 200000, GB, 20000, 20000},
         {2147483647, 1000000, int64_t{1} << 50, 20000, 390451571},  // what 32-bit references reach
@@ -458,17 +459,17 @@ protected:
         allocation_bound = SIZE_MAX;
         growth_count = 0;
         growth_bound = SIZE_MAX;
-        pn_allocate = bounded_calloc;
-        pn_reallocate = bounded_realloc;
-        saved_rate_ = pn_fill_rate;
-        pn_fill_rate = 200000;
+        pn_sizing.allocate = bounded_calloc;
+        pn_sizing.reallocate = bounded_realloc;
+        saved_rate_ = pn_sizing.fill_rate;
+        pn_sizing.fill_rate = 200000;
         request.memory_budget_mb = 1024;
     }
     void TearDown() override {
-        pn_allocate = std::calloc;
-        pn_reallocate = std::realloc;
+        pn_sizing.allocate = std::calloc;
+        pn_sizing.reallocate = std::realloc;
         fake_clock_start({0, 0}, 0);
-        pn_fill_rate = saved_rate_;
+        pn_sizing.fill_rate = saved_rate_;
         request.memory_budget_mb = DEFAULT_MEMORY_MB;
     }
     // The pool the prove command's search allocates for its time limit.
@@ -507,8 +508,8 @@ TEST_F(ProofPool, ProveGrowsAFullPoolForTheTimeLeft) {
     for (const Case& c : cases) {
         growth_bound = c.growth_bound;
         growth_count = 0;
-        proof_node_limit = PN_MIN_NODE_LIMIT;
-        pn_fill_rate = 70400;  // a pool of 70000 nodes for the limit, full well before it
+        pn_sizing.node_limit = PN_MIN_NODE_LIMIT;
+        pn_sizing.fill_rate = 70400;  // a pool of 70000 nodes for the limit, full well before it
         fake_clock_start({1000, 0}, 1);
         setup_board(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
         request.proof_time_limit = 30;
@@ -530,12 +531,12 @@ TEST_F(ProofPool, ProveGrowsAFullPoolForTheTimeLeft) {
             EXPECT_EQ(out.find("Not enough memory"), std::string::npos) << out;
         }
         EXPECT_NE(pn_move.target, 0);
-        EXPECT_EQ(pn_pool, nullptr);
+        EXPECT_EQ(pn.pool, nullptr);
     }
 }
 
 TEST_F(ProofPool, RefusedPoolIsHalvedUntilGranted) {
-    proof_node_limit = 100000;
+    pn_sizing.node_limit = 100000;
     allocation_bound = 44 + 44 * 30000;
     const std::string out = prove(VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
     EXPECT_EQ(out.rfind("Not enough memory for 100000 proof nodes; trying 50000.\n"
@@ -545,7 +546,7 @@ TEST_F(ProofPool, RefusedPoolIsHalvedUntilGranted) {
               0u)
         << out;
     EXPECT_NE(pn_move.target, 0);
-    EXPECT_EQ(pn_pool, nullptr);
+    EXPECT_EQ(pn.pool, nullptr);
 }
 
 TEST_F(ProofPool, NoPoolAtAllGivesNoMoveAndSaysSo) {

@@ -54,7 +54,8 @@ protected:
         pos.ply = 0;
         main_searcher.nodes = main_searcher.qnodes = 0;
         main_searcher.iteration_depth = 1;
-        main_searcher.last_depth = main_searcher.stats.fail_highs = main_searcher.stats.first_move_fail_highs = main_searcher.stats.drop_cuts = 0;
+        main_searcher.last_depth = main_searcher.stats.fail_highs = main_searcher.stats.first_move_fail_highs =
+            main_searcher.stats.drop_cuts = 0;
         variant = VARIANT_BUGHOUSE;
     }
 
@@ -94,7 +95,6 @@ protected:
         for (auto it = made.rbegin(); it != made.rend(); ++it) unmake_move(&*it, 0);
         main_searcher.pv_length[1] = col;
     }
-
 };
 
 struct LineCase {
@@ -109,16 +109,19 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 const LineCase line_cases[] = {
     {"line_alone", {"e2e4", "e7e5"}, {}, false, " 7     -35  1200    56789  e4 e5 \n"},
-    {"table_continues", {"e2e4", "e7e5"}, {{{"e2e4", "e7e5"}, "g1f3", 0}}, false,
+    {"table_continues",
+     {"e2e4", "e7e5"},
+     {{{"e2e4", "e7e5"}, "g1f3", 0}},
+     false,
      " 7     -35  1200    56789  e4 e5 <Nf3> \n"},
-    {"root_move_on_the_board", {"e2e4", "e7e5"}, {{{"e2e4", "e7e5"}, "g1f3", 0}}, true,
+    {"root_move_on_the_board",
+     {"e2e4", "e7e5"},
+     {{{"e2e4", "e7e5"}, "g1f3", 0}},
+     true,
      " 7     -35  1200    56789  e4 e5 <Nf3> \n"},
     {"continuation_stops_after_six",
      {},
-     {{{}, "g1f3", 0},
-      {{"g1f3"}, "g8f6", 0},
-      {{"g1f3", "g8f6"}, "f3g1", 0},
-      {{"g1f3", "g8f6", "f3g1"}, "f6g8", 0}},
+     {{{}, "g1f3", 0}, {{"g1f3"}, "g8f6", 0}, {{"g1f3", "g8f6"}, "f3g1", 0}, {{"g1f3", "g8f6", "f3g1"}, "f6g8", 0}},
      false,
      " 7     -35  1200    56789  <Nf3> <Nf6> <Ng1> <Ng8> <Nf3> <Nf6> \n"},
     {"index_outside_the_list", {"e2e4"}, {{{"e2e4"}, nullptr, 200}}, false, " 7     -35  1200    56789  e4 \n"},
@@ -225,8 +228,7 @@ void PrintTo(const MateCase& c, std::ostream* os) { *os << c.name; }
 const MateCase mate_cases[] = {
     {"kibitz_mate_with_the_move", VARIANT_NORMAL, 999998, "tellics kibitz Mate in 1\n"},
     {"kibitz_rounds_down", VARIANT_CRAZYHOUSE, 999995, "tellics kibitz Mate in 2\n"},
-    {"partner_warned_in_bughouse", VARIANT_BUGHOUSE, 999996,
-     "tellics ptell Mate in 2, give him no more pieces.\n"},
+    {"partner_warned_in_bughouse", VARIANT_BUGHOUSE, 999996, "tellics ptell Mate in 2, give him no more pieces.\n"},
 };
 
 class MateAnnouncement : public ReportTest, public ::testing::WithParamInterface<MateCase> {};
@@ -250,8 +252,7 @@ struct SummaryCase {
 void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 const SummaryCase summary_cases[] = {
-    {"negative", -35,
-     "tellics whisper d9 -0.35 e4 e5  n: 1000 qp: 50% fh: 75% dc: 2 time: 12.34 nps: 2000\n"},
+    {"negative", -35, "tellics whisper d9 -0.35 e4 e5  n: 1000 qp: 50% fh: 75% dc: 2 time: 12.34 nps: 2000\n"},
     {"zero_has_a_plus", 0, "tellics whisper d9 +0.00 e4 e5  n: 1000 qp: 50% fh: 75% dc: 2 time: 12.34 nps: 2000\n"},
     {"pawns_and_hundredths", 123,
      "tellics whisper d9 +1.23 e4 e5  n: 1000 qp: 50% fh: 75% dc: 2 time: 12.34 nps: 2000\n"},

@@ -107,17 +107,16 @@ TEST_F(SearchTest, FindsMatesAtSmallDepths) {
         {"scholar", VARIANT_NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 0 1", "", 2,
          MATE_SCORE - 2, "f3f7"},
         {"rook_ladder", VARIANT_NORMAL, "7k/8/8/8/8/8/8/RR4K1 w - - 0 1", "", 3, MATE_SCORE - 4, "a1a7 b1b7"},
-        {"smothered_drop", VARIANT_CRAZYHOUSE, "6rk/6pp/8/8/8/8/8/6K1 w - - 0 1", "holding [N] []", 2,
-         MATE_SCORE - 2, "N@f7"},
-        {"back_rank_drop", VARIANT_CRAZYHOUSE, "6k1/5ppp/8/8/8/8/8/6K1 w - - 0 1", "holding [R] []", 2,
-         MATE_SCORE - 2, "R@a8 R@b8 R@c8 R@d8 R@e8"},
+        {"smothered_drop", VARIANT_CRAZYHOUSE, "6rk/6pp/8/8/8/8/8/6K1 w - - 0 1", "holding [N] []", 2, MATE_SCORE - 2,
+         "N@f7"},
+        {"back_rank_drop", VARIANT_CRAZYHOUSE, "6k1/5ppp/8/8/8/8/8/6K1 w - - 0 1", "holding [R] []", 2, MATE_SCORE - 2,
+         "R@a8 R@b8 R@c8 R@d8 R@e8"},
         // Q@g8+ Rxg8 N@f7#: the queen is given up to smother the king.
-        {"queen_sacrifice_then_smother", VARIANT_CRAZYHOUSE, "5r1k/6pp/8/8/8/8/B7/6K1 w - - 0 1", "holding [QN] []",
-         3, MATE_SCORE - 4, "Q@g8"},
+        {"queen_sacrifice_then_smother", VARIANT_CRAZYHOUSE, "5r1k/6pp/8/8/8/8/B7/6K1 w - - 0 1", "holding [QN] []", 3,
+         MATE_SCORE - 4, "Q@g8"},
         // Losers: Ra6 and bxa6 must follow, leaving White its bare king. The
         // capture is found beyond the horizon, where it is compulsory.
-        {"losers_last_piece_given", VARIANT_LOSERS, "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", "", 1, MATE_SCORE - 3,
-         "a1a6"},
+        {"losers_last_piece_given", VARIANT_LOSERS, "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", "", 1, MATE_SCORE - 3, "a1a6"},
     };
     for (const Case& c : cases) {
         start(c.variant, c.fen, c.holding, c.depth);

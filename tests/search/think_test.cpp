@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "eval/params.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
@@ -312,8 +313,8 @@ const char* const sit_tell = "tellics ptell I'll have to sit";
 
 const SitCase sit_cases[] = {
     {"tells_partner", 0, SIT_NONE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
-    {"resigns_when_partner_lost", 1, SIT_NONE, 0,
-     "tellics kibitz Both players dead...resigning...\ntellics resign\n", 1, SIT_NONE},
+    {"resigns_when_partner_lost", 1, SIT_NONE, 0, "tellics kibitz Both players dead...resigning...\ntellics resign\n",
+     1, SIT_NONE},
     // Thinking again after a change of holdings: the same sit, not told twice.
     {"same_sit_again_is_not_told", 0, SIT_LOST, 0, "", 1, SIT_LOST},
     {"other_sit_is_told", 0, SIT_MATING_PIECE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
@@ -393,6 +394,46 @@ TEST_P(InputWaiting, DecidesWhetherAMoveComes) {
 INSTANTIATE_TEST_SUITE_P(Modes, InputWaiting, ::testing::ValuesIn(waiting_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A depth limit ends the deepening at its depth, well inside the clock, in
+// the engine's own think and in an analysis (which would otherwise run
+// until input arrives), in normal chess and in the variants.
+struct DepthCase {
+    const char* name;
+    Variant variant;
+    const char* fen;
+    int32_t analyzing;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* OPEN_GAME = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+
+const DepthCase depth_cases[] = {
+    {"normal_move", VARIANT_NORMAL, OPEN_GAME, 0},
+    {"crazyhouse_move", VARIANT_CRAZYHOUSE, OPEN_GAME, 0},
+    {"normal_analysis", VARIANT_NORMAL, OPEN_GAME, 1},
+    // No capture, so no compulsory one: a choice to search.
+    {"suicide_analysis", VARIANT_SUICIDE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 1},
+};
+
+class DepthLimit : public ThinkTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(DepthLimit, EndsTheDeepeningAtItsDepth) {
+    const DepthCase& c = GetParam();
+    setup_board(c.variant, c.fen);
+    clock.fixed_time = 360000;
+    testing::internal::CaptureStdout();
+    const SearchOutcome o =
+        think(timed(SearchRequest{.pondering = c.analyzing, .analyzing = c.analyzing, .depth_limit = 3}), fake_host);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(same_move(o.move, zero_move));
+    EXPECT_EQ(main_searcher.last_depth, 3);
+    EXPECT_EQ(main_searcher.iteration_depth, 4);  // the loop ended by the limit, not by a stop
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, DepthLimit, ::testing::ValuesIn(depth_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 void* refusing_calloc(size_t, size_t) { return nullptr; }
 
 constexpr const char* SUICIDE_START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
@@ -403,12 +444,12 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
     for (Variant v : {VARIANT_SUICIDE, VARIANT_LOSERS}) {
         SCOPED_TRACE(v);
         setup_board(v, SUICIDE_START);
-        pn_allocate = refusing_calloc;
+        pn_sizing.allocate = refusing_calloc;
         clock.fixed_time = 20;
         testing::internal::CaptureStdout();
         const Move m = think(timed(SearchRequest{}), fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
-        pn_allocate = std::calloc;
+        pn_sizing.allocate = std::calloc;
         EXPECT_NE(out.find("Not enough memory for the proof tree.\n"), std::string::npos) << out;
         EXPECT_NE(m.target, 0);
         EXPECT_GE(main_searcher.last_depth, 1);
@@ -420,12 +461,12 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
 TEST_F(ThinkTest, LosersSearchTakesTheCompulsoryCapture) {
     // From a match: the search played Bg2 with Rxg7 on the board.
     setup_board(VARIANT_LOSERS, "1r4k1/4npp1/3p4/2p1p2P/1nP5/6RP/3KPP2/5B2 w - - 0 22");
-    pn_allocate = refusing_calloc;
+    pn_sizing.allocate = refusing_calloc;
     clock.fixed_time = 20;
     testing::internal::CaptureStdout();
     const Move m = think(timed(SearchRequest{}), fake_host).move;
     testing::internal::GetCapturedStdout();
-    pn_allocate = std::calloc;
+    pn_sizing.allocate = std::calloc;
     EXPECT_EQ(coord(m), "g3g7");
 }
 
@@ -486,19 +527,19 @@ TEST_F(ThinkTest, LosersChoiceRefutedByAProofTreeIsNotPlayed) {
 TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     setup_board(VARIANT_SUICIDE, SUICIDE_START);
     const Position before = pos;
-    const int32_t saved_limit = proof_node_limit;
-    proof_node_limit = PN_MIN_NODE_LIMIT;
+    const int32_t saved_limit = pn_sizing.node_limit;
+    pn_sizing.node_limit = PN_MIN_NODE_LIMIT;
     memory_mb = 1;  // the pool stays at the floor
     clock.fixed_time = 60;
     testing::internal::CaptureStdout();
     const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
     const Move m = o.move;
     const std::string out = testing::internal::GetCapturedStdout();
-    proof_node_limit = saved_limit;
-        EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
+    pn_sizing.node_limit = saved_limit;
+    EXPECT_NE(out.find("This position is UNKNOWN.\nRefined "), std::string::npos) << out;
     EXPECT_NE(m.target, 0);
     EXPECT_EQ(o.root_black, 0);
-    EXPECT_EQ(pn_pool, nullptr);
+    EXPECT_EQ(pn.pool, nullptr);
     EXPECT_EQ(pos.hash, before.hash);
     EXPECT_EQ(pos.ply, 0);
     for (int s = 0; s < BOARD_SQUARES; ++s) ASSERT_EQ(pos.board[s], before.board[s]) << s;
@@ -561,14 +602,16 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
         {"suicide_open", VARIANT_SUICIDE, SUICIDE_START, {}, PN_MIN_NODE_LIMIT, 0},
         {"suicide_won", VARIANT_SUICIDE, SUICIDE_START, BLACK_WINS_WITH_KF7, 1000000, 1},
         // Every move loses; the one hardest to refute is played.
+        // clang-format off
         {"suicide_lost", VARIANT_SUICIDE, SUICIDE_START,
          {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"}, 200000, -1},
+        // clang-format on
         {"losers_open", VARIANT_LOSERS, SUICIDE_START, {}, PN_MIN_NODE_LIMIT, 0},
         // Ra6 and bxa6 must follow.
         {"losers_won", VARIANT_LOSERS, "4k3/1p6/8/8/8/8/8/R6K w - - 0 1", {}, 200000, 1},
     };
-    const int32_t saved_limit = proof_node_limit;
-    const int64_t saved_rate = pn_fill_rate;
+    const int32_t saved_limit = pn_sizing.node_limit;
+    const int64_t saved_rate = pn_sizing.fill_rate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string out[2];
@@ -579,8 +622,8 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
             // A stopped clock and the pool at the limit: the same trees
             // whatever the machine, until they settle or fill.
             fake_clock_start({1000, 0}, 0);
-            pn_fill_rate = 1;
-            proof_node_limit = c.node_limit;
+            pn_sizing.fill_rate = 1;
+            pn_sizing.node_limit = c.node_limit;
             SearchRequest request{};
             request.post_mode = post;
             begin_search(request, fake_host);
@@ -591,8 +634,8 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
             fake_clock_start({0, 0}, 0);
             chosen = pn_move;
         }
-        pn_fill_rate = saved_rate;
-        proof_node_limit = saved_limit;
+        pn_sizing.fill_rate = saved_rate;
+        pn_sizing.node_limit = saved_limit;
 
         std::string rest;
         EXPECT_TRUE(thinking_lines(out[0], &rest).empty()) << out[0];
@@ -635,8 +678,8 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
 TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     setup_board(VARIANT_SUICIDE, SUICIDE_START);
     for (const char* m : BLACK_WINS_WITH_KF7) play_game_move(m);
-    const int32_t saved_limit = proof_node_limit;
-    proof_node_limit = 1000000;
+    const int32_t saved_limit = pn_sizing.node_limit;
+    pn_sizing.node_limit = 1000000;
     clock.fixed_time = 3000;  // the tree settles long before
     const SearchRequest posting = timed(SearchRequest{.post_mode = 1});
     testing::internal::CaptureStdout();
@@ -667,12 +710,12 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
 
     // The move keeps the win: White is proved lost after it.
     play_game_move("e7e5");
-    proof_node_limit = 400000;
+    pn_sizing.node_limit = 400000;
     begin_search(SearchRequest{}, fake_host);
     testing::internal::CaptureStdout();
     proof_search(3000);  // the limit the think before gave its proof search
     out = testing::internal::GetCapturedStdout();
-    proof_node_limit = saved_limit;
+    pn_sizing.node_limit = saved_limit;
     EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
 }
 
@@ -702,16 +745,18 @@ TEST_P(LostPosition, PlaysTheMoveHardestToRefute) {
     EXPECT_EQ(coord(m), c.hardest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Suicide, LostPosition,
-    ::testing::Values(
-        // f2h1 is refuted in 1,096 nodes, f8g7 in 2,280.
-        LostCase{"knight_takes_rook_or_bishop_takes_queen", {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"}, "f8g7"},
-        // b1b4 in 370 nodes, b1c1 in 2,096.
-        LostCase{"rook_takes_pawn_or_bishop",
-                 {"b2b4", "a7a6", "b4b5", "a6b5", "c2c4", "b5c4", "d1b3", "c4b3", "a2b3", "a8a1", "b3b4", "a1b1", "e2e3"},
-                 "b1c1"}),
-    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Suicide, LostPosition,
+                         ::testing::Values(
+                             // f2h1 is refuted in 1,096 nodes, f8g7 in 2,280.
+                             LostCase{"knight_takes_rook_or_bishop_takes_queen",
+                                      {"d2d4", "g8f6", "e2e4", "f6e4", "d1g4", "e4f2", "g4g7"},
+                                      "f8g7"},
+                             // b1b4 in 370 nodes, b1c1 in 2,096.
+                             LostCase{"rook_takes_pawn_or_bishop",
+                                      {"b2b4", "a7a6", "b4b5", "a6b5", "c2c4", "b5c4", "d1b3", "c4b3", "a2b3", "a8a1",
+                                       "b3b4", "a1b1", "e2e3"},
+                                      "b1c1"}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 // Suicide positions from lost games, with a move that loses there.
 struct GameMoveCase {
@@ -731,14 +776,14 @@ protected:
     std::string think_in_game(Move* m) {
         setup_board(VARIANT_SUICIDE, SUICIDE_START);
         for (const char* move : GetParam().moves) play_game_move(move);
-        const int64_t saved_rate = pn_fill_rate;
-        pn_fill_rate = int64_t{1} << 40;
+        const int64_t saved_rate = pn_sizing.fill_rate;
+        pn_sizing.fill_rate = int64_t{1} << 40;
         clock.fixed_time = 30;
         fake_clock_start({1000, 0}, 4);
         testing::internal::CaptureStdout();
         *m = think(timed(SearchRequest{}), fake_host).move;
         fake_clock_start({0, 0}, 0);
-        pn_fill_rate = saved_rate;
+        pn_sizing.fill_rate = saved_rate;
         return testing::internal::GetCapturedStdout();
     }
 };
@@ -759,13 +804,12 @@ TEST_P(RefutedChoice, IsCheckedAndNotPlayed) {
 // Rare since drawn leaves count as no win. Here h8f8 is refuted, then h8g8.
 INSTANTIATE_TEST_SUITE_P(
     Suicide, RefutedChoice,
-    ::testing::Values(GameMoveCase{"rook_to_f8",
-                                   {"h2h4", "e7e6", "b2b4", "d8h4", "h1h4", "f8b4", "h4b4", "b7b5", "b4b5",
-                                    "g8e7", "b5b8", "a8b8", "c1b2", "b8b2", "b1c3", "b2a2", "c3a2", "g7g6",
-                                    "c2c4", "e7c6", "d2d4", "c6d4", "d1d4", "c7c5", "d4d7", "c8d7", "e1d2",
-                                    "e8e7", "g2g3", "e7d6", "d2e3", "d6e5", "f2f4", "e5f4", "g3f4", "f7f5",
-                                    "f1g2"},
-                                   "h8f8"}),
+    ::testing::Values(GameMoveCase{
+        "rook_to_f8",
+        {"h2h4", "e7e6", "b2b4", "d8h4", "h1h4", "f8b4", "h4b4", "b7b5", "b4b5", "g8e7", "b5b8", "a8b8", "c1b2",
+         "b8b2", "b1c3", "b2a2", "c3a2", "g7g6", "c2c4", "e7c6", "d2d4", "c6d4", "d1d4", "c7c5", "d4d7", "c8d7",
+         "e1d2", "e8e7", "g2g3", "e7d6", "d2e3", "d6e5", "f2f4", "e5f4", "g3f4", "f7f5", "f1g2"},
+        "h8f8"}),
     [](const ::testing::TestParamInfo<GameMoveCase>& info) { return std::string(info.param.name); });
 
 // A move one reply of which repeats a position: that reply's drawn node
@@ -784,17 +828,15 @@ TEST_P(DrawnReply, DoesNotMakeTheMoveLookBest) {
 INSTANTIATE_TEST_SUITE_P(
     Suicide, DrawnReply,
     ::testing::Values(GameMoveCase{"knight_back_to_b8",
-                                   {"e2e3", "g7g5", "f1a6", "b7a6", "d1h5", "f8g7", "h5h7", "g7b2", "c1b2",
-                                    "h8h7", "b2f6", "e7f6", "h2h4", "h7h4", "h1h4", "g5h4", "g1h3", "b8c6",
-                                    "b1a3"},
+                                   {"e2e3", "g7g5", "f1a6", "b7a6", "d1h5", "f8g7", "h5h7", "g7b2", "c1b2", "h8h7",
+                                    "b2f6", "e7f6", "h2h4", "h7h4", "h1h4", "g5h4", "g1h3", "b8c6", "b1a3"},
                                    "c6b8"},
                       GameMoveCase{"king_to_c3",
-                                   {"d2d3", "h7h5", "g2g4", "h5g4", "b1d2", "h8h2", "h1h2", "g4g3", "f2g3",
-                                    "e7e6", "b2b4", "f8b4", "c2c3", "b4c3", "d1c2", "c3d2", "c2c7", "d8c7",
-                                    "e1d2", "c7c1", "d2c1", "g8e7", "a1b1", "b7b5", "b1b5", "c8b7", "b5b7",
-                                    "b8a6", "b7a7", "a8a7", "c1b2", "e7g6", "h2h8", "g6h8", "e2e4", "a7a8",
-                                    "b2c3", "a8d8", "c3b2", "a6c7", "b2c3", "e6e5", "g1e2", "f7f5", "e4f5",
-                                    "h8g6", "f5g6", "d7d5", "c3b3", "e8e7"},
+                                   {"d2d3", "h7h5", "g2g4", "h5g4", "b1d2", "h8h2", "h1h2", "g4g3", "f2g3", "e7e6",
+                                    "b2b4", "f8b4", "c2c3", "b4c3", "d1c2", "c3d2", "c2c7", "d8c7", "e1d2", "c7c1",
+                                    "d2c1", "g8e7", "a1b1", "b7b5", "b1b5", "c8b7", "b5b7", "b8a6", "b7a7", "a8a7",
+                                    "c1b2", "e7g6", "h2h8", "g6h8", "e2e4", "a7a8", "b2c3", "a8d8", "c3b2", "a6c7",
+                                    "b2c3", "e6e5", "g1e2", "f7f5", "e4f5", "h8g6", "f5g6", "d7d5", "c3b3", "e8e7"},
                                    "b3c3"}),
     [](const ::testing::TestParamInfo<GameMoveCase>& info) { return std::string(info.param.name); });
 

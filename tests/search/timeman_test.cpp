@@ -85,7 +85,7 @@ TEST_P(AllocateTime, BudgetAndBank) {
     const ClockCase& c = GetParam();
     variant = c.variant;
     search_request.xboard_mode = c.xboard;
-    search_request.clock = ClockSettings{c.time_left,    c.opp_time_left, c.moves_per_control, c.base_minutes,
+    search_request.clock = ClockSettings{c.time_left,    c.opp_time_left, c.moves_per_control,  c.base_minutes,
                                          c.base_seconds, c.increment,     c.increment_extra_cs, 0};
     search_outcome.time_bank = c.time_bank;
     pos.move_number = c.move_number;

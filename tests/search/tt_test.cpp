@@ -116,8 +116,8 @@ TEST_F(TTTest, ReplacementPrefersDepthUnlessPondering) {
         int32_t ponder;
         Key second;
         int32_t second_depth;
-        int32_t dp_depth, ar_depth;       // what each table holds afterwards
-        int32_t probe_a, probe_b;         // best index a probe of A and of B finds
+        int32_t dp_depth, ar_depth;  // what each table holds afterwards
+        int32_t probe_a, probe_b;    // best index a probe of A and of B finds
     } cases[] = {
         // A shallower result goes beside the deeper one, which probes see first.
         {"shallower_same_position", A, 6, 0, A, 3, 6, 3, 1, -1},

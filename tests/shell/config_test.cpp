@@ -6,6 +6,7 @@
 #include "eval/params.h"
 #include "search/tt.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "shell/config.h"
 #include "support/temp_dir.h"
 
@@ -26,8 +27,16 @@ struct Singles {
 };
 
 Singles singles() {
-    return {tt.size, ecache.size, proof_node_limit, eval_params.scale, eval_params.zh_hand_scaling, drop_reduction_enabled,
-            drop_pruning_enabled, book_learning_enabled, futility_enabled, eval_params.config_read};
+    return {tt.size,
+            ecache.size,
+            pn_sizing.node_limit,
+            eval_params.scale,
+            eval_params.zh_hand_scaling,
+            drop_reduction_enabled,
+            drop_pruning_enabled,
+            book_learning_enabled,
+            futility_enabled,
+            eval_params.config_read};
 }
 
 void expect_singles(const Singles& want) {
@@ -49,7 +58,10 @@ protected:
     void TearDown() override { load(nullptr); }  // built-in values for the next test
 };
 
+// Every value and table starts away from its built-in one (a file read
+// before, as an earlier test leaves them), so none can pass by standing still.
 TEST_F(ConfigTest, MissingFileGivesBuiltInValuesAndTables) {
+    load("100\n7\n");
     testing::internal::CaptureStdout();
     load(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "No configuration file!\n");
@@ -85,12 +97,12 @@ TEST_F(ConfigTest, UnreadableNumbersLeaveValuesAtZeroAndSizesFallBack) {
 
 TEST_F(ConfigTest, RowsFillFromTheirFirstNumberAndScale) {
     std::string body = "1000\n1000\n1000\n0.5\n1\n1\n0\n0\n1\n";
-    body += "40 20 10 3 1 1 0\n";          // pawn: the built-in row
-    body += "100 100\n";                   // bishop: two entries, the rest kept
-    body += "#\n300 1 1 1 1 1 1 1 1\n";    // knight, after a comment; extra numbers ignored
-    body += "x 1 2\n";                     // rook: unreadable, kept
-    body += "1 2 3 4 5 6 7\n";             // queen
-    body += "-5 1 2 3 4 5 6 7 9\n";        // king danger row 0
+    body += "40 20 10 3 1 1 0\n";        // pawn: the built-in row
+    body += "100 100\n";                 // bishop: two entries, the rest kept
+    body += "#\n300 1 1 1 1 1 1 1 1\n";  // knight, after a comment; extra numbers ignored
+    body += "x 1 2\n";                   // rook: unreadable, kept
+    body += "1 2 3 4 5 6 7\n";           // queen
+    body += "-5 1 2 3 4 5 6 7 9\n";      // king danger row 0
     load(body.c_str());
     EXPECT_EQ(eval_params.tropism_pawn, (TropismTable{9999, 20, 10, 5, 1, 0, 0, 0, 9999}));
     EXPECT_EQ(eval_params.tropism_bishop, (TropismTable{9999, 50, 50, 7, 2, 1, 1, 1, 9999}));
@@ -105,9 +117,9 @@ TEST_F(ConfigTest, RowsFillFromTheirFirstNumberAndScale) {
 TEST_F(ConfigTest, MapsHoldLowBytesOfTheScaledTables) {
     load("1000\n1000\n1000\n1.0\n1\n1\n0\n0\n1\n300 20 10 3 1 1 0\n");
     const int e4 = square_at(5, 4), f5 = square_at(6, 5), e1 = SQ_E1;
-    EXPECT_EQ(eval_params.tropism_pawn_map[e4 * BOARD_SQUARES + f5], 300 & 0xFF);  // distance 1 wraps
+    EXPECT_EQ(eval_params.tropism_pawn_map[e4 * BOARD_SQUARES + f5], 300 & 0xFF);   // distance 1 wraps
     EXPECT_EQ(eval_params.tropism_pawn_map[e1 * BOARD_SQUARES + e4], 10);           // distance 3
-    EXPECT_EQ(eval_params.tropism_pawn_map[e4 * BOARD_SQUARES + e4], 9999 & 0xFF);   // distance 0
+    EXPECT_EQ(eval_params.tropism_pawn_map[e4 * BOARD_SQUARES + e4], 9999 & 0xFF);  // distance 0
 }
 
 TEST_F(ConfigTest, LongLinesAreCutAndCarriageReturnsDropped) {

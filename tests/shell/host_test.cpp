@@ -9,6 +9,7 @@
 #include <string>
 
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "shell/game.h"
 #include "shell/host.h"
 #include "support/board_setup.h"
@@ -42,10 +43,10 @@ private:
 class ProveCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        xboard_mode = post_mode = 0;
+        modes.xboard_mode = modes.post_mode = 0;
         game_result = RESULT_NONE;
         root_black = 0;
-        proof_node_limit = 200000;
+        pn_sizing.node_limit = 200000;
     }
     void TearDown() override {
         game_result = RESULT_NONE;

@@ -11,6 +11,7 @@
 #include "board/values.h"
 #include "eval/evaluate.h"
 #include "search/proof.h"
+#include "search/proof_pool.h"
 #include "search/timeman.h"
 #include "search/tt.h"
 #include "shell/config.h"
@@ -33,11 +34,14 @@ protected:
         refresh_hash();
         start_new_record();
         reset_clock_settings();
-        xboard_mode = edit_mode = edit_colour = force_mode = engine_side = analyzing = 0;
+        modes.xboard_mode = modes.edit_mode = modes.edit_colour = modes.force_mode = engine_side = modes.analyzing =
+            modes.post_mode = 0;
         has_partner = 0;
         partner_name[0] = '\0';
         own_rating = opp_rating = 2000;
-        show_diagram = 0;
+        modes.show_diagram = 0;
+        limits.depth_limit = 0;
+        book_line[0] = '\0';  // as a fresh engine has it, whichever test ran before
     }
     void TearDown() override {
         tt_release();
@@ -81,33 +85,32 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     for (const Case& c : cases) {
         reset_clock_settings();
         send({c.line});
-        EXPECT_EQ(clock_settings.time_left, c.time_left) << c.line;
-        EXPECT_EQ(clock_settings.opp_time_left, c.opp_time_left) << c.line;
-        EXPECT_EQ(clock_settings.moves_per_control, c.moves) << c.line;
-        EXPECT_EQ(clock_settings.base_minutes, c.minutes) << c.line;
-        EXPECT_EQ(clock_settings.base_seconds, c.seconds) << c.line;
-        EXPECT_EQ(clock_settings.increment, c.increment) << c.line;
-        EXPECT_EQ(clock_settings.fixed_time, c.fixed) << c.line;
+        EXPECT_EQ(limits.clock.time_left, c.time_left) << c.line;
+        EXPECT_EQ(limits.clock.opp_time_left, c.opp_time_left) << c.line;
+        EXPECT_EQ(limits.clock.moves_per_control, c.moves) << c.line;
+        EXPECT_EQ(limits.clock.base_minutes, c.minutes) << c.line;
+        EXPECT_EQ(limits.clock.base_seconds, c.seconds) << c.line;
+        EXPECT_EQ(limits.clock.increment, c.increment) << c.line;
+        EXPECT_EQ(limits.clock.fixed_time, c.fixed) << c.line;
     }
     send({"st 10", "level 40 5 0"});
-    EXPECT_EQ(clock_settings.fixed_time, 0);
+    EXPECT_EQ(limits.clock.fixed_time, 0);
 
     // Interfaces send fractional increments; they are kept to the centisecond.
     const struct {
         const char* line;
         int32_t increment_cs;
     } increments[] = {
-        {"level 0 0:10 0.1", 10}, {"level 0 1 0.5", 50},  {"level 40 5 2.25", 225},
-        {"level 0 1 1.999", 200}, {"level 0 2:30 12", 1200}, {"level 0 1 x", 0},
-        {"level 0 1 nan", 0},     {"level 0 1 1e30", INT32_MAX},
+        {"level 0 0:10 0.1", 10},  {"level 0 1 0.5", 50}, {"level 40 5 2.25", 225}, {"level 0 1 1.999", 200},
+        {"level 0 2:30 12", 1200}, {"level 0 1 x", 0},    {"level 0 1 nan", 0},     {"level 0 1 1e30", INT32_MAX},
     };
     for (const auto& c : increments) {
         reset_clock_settings();
         send({c.line});
-        EXPECT_EQ(increment_cs(clock_settings), c.increment_cs) << c.line;
+        EXPECT_EQ(increment_cs(limits.clock), c.increment_cs) << c.line;
     }
     send({"level 0 1 0.1", "level 0 2"});
-    EXPECT_EQ(increment_cs(clock_settings), 10);  // an omitted increment keeps the fraction too
+    EXPECT_EQ(increment_cs(limits.clock), 10);  // an omitted increment keeps the fraction too
 
     send({"rating 0 1850"});
     EXPECT_EQ(own_rating, 2000);
@@ -117,6 +120,34 @@ TEST_F(InterpreterTest, ClockAndRatingCommands) {
     EXPECT_EQ(opp_rating, 2000);
 }
 
+// "sd" limits the depth beside the clock: "st" and "level" leave it, a new
+// game removes it (also one started during analysis), and the shell's
+// request carries it to the search.
+TEST_F(InterpreterTest, DepthLimitHoldsBesideTheClockUntilANewGame) {
+    const struct {
+        const char* line;
+        int32_t depth;
+    } cases[] = {
+        {"sd 7", 7}, {"sd", 3}, {"sd x", 3}, {"sd 0", 3}, {"sd 99999999999", INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        limits.depth_limit = 3;
+        send({c.line});
+        EXPECT_EQ(limits.depth_limit, c.depth) << c.line;
+    }
+    send({"sd 4", "st 10", "level 40 5 0", "st 2"});
+    EXPECT_EQ(limits.depth_limit, 4);
+    EXPECT_EQ(shell_request().depth_limit, 4);
+    for (const char* start : {"new", "reset"}) {
+        send({"sd 4", start});
+        EXPECT_EQ(limits.depth_limit, 0) << start;
+    }
+    modes.analyzing = 1;
+    send({"sd 4", "new"});
+    EXPECT_EQ(limits.depth_limit, 0);
+    modes.analyzing = 0;
+}
+
 // Seconds typed at a prompt are taken as centiseconds by their readers:
 // the value is pinned so that the product stays in 32 bits.
 TEST(LeadingNumber, PinnedBelowTenMillion) {
@@ -124,8 +155,7 @@ TEST(LeadingNumber, PinnedBelowTenMillion) {
         const char* text;
         int32_t value;
     } rows[] = {
-        {"12 s", 12}, {"  -7", -7}, {"x", 0}, {"9999999", 9999999}, {"42949672", 9999999},
-        {"-99999999999", -9999999},
+        {"12 s", 12}, {"  -7", -7}, {"x", 0}, {"9999999", 9999999}, {"42949672", 9999999}, {"-99999999999", -9999999},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(leading_number(r.text), r.value) << r.text;
@@ -139,9 +169,9 @@ TEST_F(InterpreterTest, ExactAndPrefixMatchingWithCaseFolding) {
     EXPECT_EQ(send({"PING 7"}), "pong 7\n");
     EXPECT_EQ(send({"pingx"}), "pong 0\n");
     send({"FORCE"});
-    EXPECT_EQ(force_mode, 1);
+    EXPECT_EQ(modes.force_mode, 1);
     send({"Go"});
-    EXPECT_EQ(force_mode, 0);
+    EXPECT_EQ(modes.force_mode, 0);
     EXPECT_EQ(engine_side, 1);
     send({"black"});
     EXPECT_EQ(pos.white_to_move, 0);
@@ -151,37 +181,70 @@ TEST_F(InterpreterTest, ExactAndPrefixMatchingWithCaseFolding) {
     EXPECT_EQ(pos.white_to_move, 1);
     EXPECT_EQ(engine_side, 0);
     send({"post"});
-    EXPECT_EQ(post_mode, 1);
+    EXPECT_EQ(modes.post_mode, 1);
     send({"post"});
-    EXPECT_EQ(post_mode, 0);
+    EXPECT_EQ(modes.post_mode, 0);
     send({"easy"});
-    EXPECT_EQ(ponder_enabled, 0);
+    EXPECT_EQ(modes.ponder_enabled, 0);
     send({"hard"});
-    EXPECT_EQ(ponder_enabled, 1);
-    xboard_mode = 1;
-    EXPECT_EQ(send({"frobnicate", "", "?", ".", "accepted ping"}), "");
+    EXPECT_EQ(modes.ponder_enabled, 1);
+    modes.xboard_mode = 1;
     send({"post", "post"});
-    EXPECT_EQ(post_mode, 1);  // in xboard mode "post" always switches it on
+    EXPECT_EQ(modes.post_mode, 1);  // in xboard mode "post" always switches it on
+}
+
+// What a line no command takes is told, in each mode; blank lines and the
+// protocol commands the engine leaves alone are passed over in silence.
+TEST_F(InterpreterTest, UnknownCommandsAreToldInTheFormOfTheMode) {
+    struct Case {
+        int32_t xboard;
+        const char* line;
+        const char* output;
+    };
+    const Case cases[] = {
+        {1, "FROBNICATE now", "Error (unknown command): FROBNICATE now\n"},
+        {1, "nps 5000", ""},
+        {1, "computer", ""},
+        {1, "computerx", "Error (unknown command): computerx\n"},
+        {1, "name Fred", ""},
+        {1, "ics freechess.org", ""},
+        {1, "", ""},
+        {0, "", ""},
+        {0, "  ", ""},
+        {1, "?", ""},
+        {1, ".", ""},
+        {1, "accepted ping", ""},
+    };
+    for (const Case& c : cases) {
+        modes.xboard_mode = c.xboard;
+        EXPECT_EQ(send({c.line}), c.output) << c.xboard << " [" << c.line << "]";
+    }
 }
 
 TEST_F(InterpreterTest, VariantSelection) {
     struct Case {
+        int32_t xboard;
         const char* line;
         Variant want;
         const int32_t* values;
+        const char* output;
     };
+    // An unknown variant changes nothing and is told.
     const Case cases[] = {
-        {"variant normal", VARIANT_NORMAL, piece_value_normal},
-        {"variant wildcastle", VARIANT_NORMAL, piece_value_normal},  // unknown: unchanged
-        {"VARIANT Crazyhouse", VARIANT_CRAZYHOUSE, piece_value_crazyhouse},
-        {"variant suicide", VARIANT_SUICIDE, piece_value_suicide},
-        {"variant bughouse", VARIANT_BUGHOUSE, piece_value_crazyhouse},
-        {"variant giveaway", VARIANT_SUICIDE, piece_value_suicide},
-        {"variant losers", VARIANT_LOSERS, piece_value_suicide},
+        {0, "variant normal", VARIANT_NORMAL, piece_value_normal, ""},
+        {0, "variant wildcastle", VARIANT_NORMAL, piece_value_normal,
+         "Unknown variant: wildcastle (the variants are normal, crazyhouse, bughouse, suicide, giveaway and losers)\n"},
+        {0, "VARIANT Crazyhouse", VARIANT_CRAZYHOUSE, piece_value_crazyhouse, ""},
+        {1, "variant chess960", VARIANT_CRAZYHOUSE, piece_value_crazyhouse, "Error (unsupported variant): chess960\n"},
+        {0, "variant suicide", VARIANT_SUICIDE, piece_value_suicide, ""},
+        {0, "variant bughouse", VARIANT_BUGHOUSE, piece_value_crazyhouse, ""},
+        {0, "variant giveaway", VARIANT_SUICIDE, piece_value_suicide, ""},
+        {1, "variant losers", VARIANT_LOSERS, piece_value_suicide, ""},
     };
     for (const Case& c : cases) {
+        modes.xboard_mode = c.xboard;
         tt.always_replace[0].key = 99;
-        EXPECT_EQ(send({c.line}), "") << c.line;
+        EXPECT_EQ(send({c.line}), c.output) << c.line;
         EXPECT_EQ(variant, c.want) << c.line;
         EXPECT_EQ(std::memcmp(piece_value, c.values, sizeof piece_value), 0) << c.line;
         EXPECT_EQ(tt.always_replace[0].key, 0u) << c.line;  // tables cleared either way
@@ -268,16 +331,22 @@ TEST_F(InterpreterTest, TakeBacksLeaveTheHandsAHoldingSet) {
     const Case cases[] = {
         {"capture_before_holding", {"e4d5", "d8d5", "holding [] []", "undo"}, "holding [] []", 0, 0},
         {"two_captures_before_holding",
+         // clang-format off
          {"e4d5", "d8d5", "b1c3", "d5g2", "holding [] []", "undo", "undo", "undo"}, "holding [] []", 0, 0},
+        // clang-format on
         // The dropped pawn goes back to White's hand, worth a pawn again.
+        // clang-format off
         {"drop_taken_back", {"e4d5", "d8d5", "P@e4", "d5e4", "holding [PK] [n]", "remove", "undo"},
          "holding [PP] []", 100, 0},
         {"moves_after_holding", {"e4d5", "holding [N] [p]", "d8d5", "N@f3", "undo", "undo", "undo"},
          "holding [N] [p]", 0, 0},
+        // clang-format on
         // White drops its lent pawn and wins another, which then moves to
         // Black as the lent one once the engine plays White.
+        // clang-format off
         {"lent_pawn_moved_away", {"holding [] []", "P@h3", "a7a6", "e4d5", "black", "(think)", "undo"},
          "holding [] []", 0, 0},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,9 +370,9 @@ TEST_F(InterpreterTest, EditModeLines) {
     send({"e2e4", "edit", "#", "Ke1", "Ra1", "c", "ke8", "qd8", "xd8", "Pa9", "pi4", "p@4", "clear", "nb1"});
     // While editing, move-shaped lines are board edits, never moves.
     send({"e2e4"});
-    EXPECT_EQ(edit_mode, 1);
+    EXPECT_EQ(modes.edit_mode, 1);
     send({"."});
-    EXPECT_EQ(edit_mode, 0);
+    EXPECT_EQ(modes.edit_mode, 0);
     EXPECT_EQ(pos.move_number, 0);
     EXPECT_EQ(book_ply, 50);
     EXPECT_STREQ(book_line, "");
@@ -311,7 +380,7 @@ TEST_F(InterpreterTest, EditModeLines) {
     EXPECT_EQ(pos.board[SQ_A1], PC_WR);
     EXPECT_EQ(pos.board[SQ_E8], PC_BK);
     EXPECT_EQ(pos.board[SQ_D8], PC_EMPTY);
-    EXPECT_EQ(pos.board[SQ_B1], PC_WN);        // "clear" flipped the colour back
+    EXPECT_EQ(pos.board[SQ_B1], PC_WN);               // "clear" flipped the colour back
     EXPECT_EQ(pos.board[square_at(5, 2)], PC_EMPTY);  // "e2e4" edited nothing
     EXPECT_EQ(pos.hash, compute_hash());
     EXPECT_EQ(pos.hash_history[0], pos.hash);
@@ -349,14 +418,14 @@ TEST_F(InterpreterTest, NewAndResetStartOverInBughouse) {
     send({"new"});
     EXPECT_EQ(variant, VARIANT_BUGHOUSE);
     EXPECT_EQ(pos.move_number, 0);
-    EXPECT_EQ(force_mode, 0);
-    EXPECT_EQ(clock_settings.fixed_time, 0);
+    EXPECT_EQ(modes.force_mode, 0);
+    EXPECT_EQ(limits.clock.fixed_time, 0);
     EXPECT_EQ(own_rating, 2000);
     EXPECT_EQ(tt.always_replace[0].key, 99u);  // "fritz" keeps the tables over "new"
     send({"reset"});
     EXPECT_EQ(tt.always_replace[0].key, 0u);  // "reset" clears them regardless
-    keep_tables = 0;
-    xboard_mode = 1;
+    modes.keep_tables = 0;
+    modes.xboard_mode = 1;
     EXPECT_EQ(send({"new"}), "tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
 }
 
@@ -368,22 +437,22 @@ TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
         int32_t megabytes;
     };
     const Case cases[] = {
-        {"memory 64", 64}, {"MEMORY 128", 128}, {"memory 0", 128}, {"memory -5", 128}, {"memory lots", 128},
-        {"memory 99999999999", INT32_MAX},
+        {"memory 64", 64},  {"MEMORY 128", 128},  {"memory 0", 128},
+        {"memory -5", 128}, {"memory lots", 128}, {"memory 99999999999", INT32_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(send({c.line}), "");
-        EXPECT_EQ(memory_budget_mb, c.megabytes);
+        EXPECT_EQ(limits.memory_budget_mb, c.megabytes);
     }
-    const int32_t saved_limit = proof_node_limit;
-    proof_node_limit = 20000;
+    const int32_t saved_limit = pn_sizing.node_limit;
+    pn_sizing.node_limit = 20000;
     send({"memory 64"});
     search_request = shell_request();  // the budget reaches the search in the request
     const int64_t tables = int64_t{tt.size} * 60 + int64_t{ecache.size} * 8;
     EXPECT_EQ(pn_pool_nodes_for_time(1000000), (64 * 1048576 - tables) / 44);
-    proof_node_limit = saved_limit;
-    memory_budget_mb = DEFAULT_MEMORY_MB;
+    pn_sizing.node_limit = saved_limit;
+    limits.memory_budget_mb = DEFAULT_MEMORY_MB;
     search_request = SearchRequest{};
 }
 
@@ -392,15 +461,19 @@ TEST_F(InterpreterTest, SearchModeFromTheConsoleAndTheInterfaceOption) {
         const char* line;
         SearchMode mode;
     };
+    // clang-format off
     const Case cases[] = {
-        {"search specified", SEARCH_SPECIFIED}, {"search fast", SEARCH_SPECIFIED},
-        {"search selective", SEARCH_SELECTIVE}, {"option Search=specified", SEARCH_SPECIFIED},
+        {"search specified",        SEARCH_SPECIFIED},
+        {"search fast",             SEARCH_SPECIFIED},  // an unknown word keeps the mode
+        {"search selective",        SEARCH_SELECTIVE},
+        {"option Search=specified", SEARCH_SPECIFIED},
         {"option Search=selective", SEARCH_SELECTIVE},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(send({c.line}), "");
-        EXPECT_EQ(search_mode, c.mode);
+        EXPECT_EQ(modes.search_mode, c.mode);
         EXPECT_EQ(shell_request().search_mode, c.mode);
     }
 }

@@ -1,6 +1,7 @@
 // The shell's host poll, driven through a real pipe on standard input in a child
 // process: what stops a search, what is served on the spot, and that the
-// waiting line stays whole for the main loop.
+// waiting line stays whole for the main loop; at the terminal and under an
+// interface.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -28,6 +29,7 @@ struct PollCase {
     // Two polls in a row, then the line the main loop reads (when asked).
     bool read_line;
     const char* transcript;
+    bool diagnostics = false;  // the poll of "test" and "prove"
 };
 
 void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
@@ -35,7 +37,13 @@ void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
 constexpr Variant N = VARIANT_NORMAL, Z = VARIANT_CRAZYHOUSE, B = VARIANT_BUGHOUSE, L = VARIANT_LOSERS;
 
 const PollCase poll_cases[] = {
-    {"interactive_never_stops", N, 0, 0, "e2e4\n", false, true, "0 0 [e2e4]\n"},
+    {"console_move_stops_normal_search", N, 0, 0, "e2e4\n", false, true, "1 1 [e2e4]\n"},
+    {"console_move_waits_for_bughouse_search", B, 0, 0, "e2e4\n", false, true, "0 0 [e2e4]\n"},
+    {"console_move_stops_analysis", B, 0, 1, "exit\n", false, true, "1 1 [exit]\n"},
+    {"console_question_mark_consumed", B, 0, 0, "?\n", false, true, "1 0 []\n"},
+    // A script that has run out at the terminal: the think goes on.
+    {"console_end_of_input_is_no_line", N, 0, 0, "", true, false, "0 0\n"},
+    {"console_diagnostics_never_stop", N, 0, 0, "e2e4\n", false, true, "0 0 [e2e4]\n", true},
     {"nothing_waiting", N, 1, 0, "", false, false, "0 0\n"},
     {"move_stops_normal_search", N, 1, 0, "e2e4\n", false, true, "1 1 [e2e4]\n"},
     {"move_stops_losers_search", L, 1, 0, "e2e4\n", false, true, "1 1 [e2e4]\n"},
@@ -71,13 +79,14 @@ std::string run_in_child(const PollCase& c) {
         std::setvbuf(stdin, nullptr, _IONBF, 0);
         std::setvbuf(stdout, nullptr, _IONBF, 0);
         variant = c.variant;
-        xboard_mode = c.xboard;
-        pondering = c.pondering;
+        modes.xboard_mode = c.xboard;
+        modes.pondering = c.pondering;
         main_searcher.nodes = 777;
         main_searcher.iteration_depth = 5;
         search_start = read_wall_clock();
-        const int32_t first = input_pending();
-        const int32_t second = input_pending();
+        int32_t (*const poll)() = c.diagnostics ? interface_input_pending : input_pending;
+        const int32_t first = poll();
+        const int32_t second = poll();
         if (c.read_line) {
             char line[INPUT_LINE_MAX + 1];
             read_input_line(line);

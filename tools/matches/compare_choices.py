@@ -114,13 +114,19 @@ def main():
     fsf.send("uci")
     fsf.until(lambda l: l == "uciok")
     fsf.send(f"setoption name UCI_Variant value {'giveaway' if a.variant == 'suicide' else a.variant}")
-    scratch = tempfile.mkdtemp()
+    scratch_dir = tempfile.TemporaryDirectory()  # the engine's learning files go with it
+    scratch = scratch_dir.name
+    # The engine runs in the scratch folder: a path relative to here must
+    # still find it.
+    engine = a.engine.split()
+    if os.path.exists(engine[0]):
+        engine[0] = os.path.abspath(engine[0])
     agree = total = 0
     lost = []
     for log in sorted(glob.glob(os.path.join(a.logs, "game-*.log")))[: a.games]:
         for moves in game_positions(log, a.step, a.first):
             fen = fsf_fen(fsf, moves)
-            mine = engine_move(a.engine.split(), a.variant, fen, a.seconds, scratch)
+            mine = engine_move(engine, a.variant, fen, a.seconds, scratch)
             best, best_score = fsf_score(fsf, moves, a.movetime)
             _, my_score = fsf_score(fsf, moves, a.movetime, mine.lower() if "@" not in mine else mine)
             total += 1
