@@ -77,12 +77,16 @@ inline constexpr VariantRules crazyhouse_rules{.check_exists = true,
                                                .capture_order = CAPTURE_ORDER_HOUSE,
                                                .horizon = HORIZON_CAPTURES,
                                                .proof_depth_bias = true,
-                                               .reads_input_after_move = true};
+                                               .reads_input_after_move = true,
+                                               .reduces_late_moves = true};
 
 // Crazyhouse with a partner: the captured pieces go to the partner's hand.
 constexpr VariantRules bughouse_from(VariantRules r) {
     r.captures_to_hand = false;
     r.partner_board = true;
+    // Matches measure crazyhouse, not bughouse: the reductions wait for a
+    // measurement of their own here.
+    r.reduces_late_moves = false;
     return r;
 }
 
