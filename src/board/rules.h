@@ -58,6 +58,7 @@ struct VariantRules {
     bool extends_single_move = false;  // a lone move is searched one ply deeper
     bool unlimited_check_extension = false;
     bool deep_null_reduction = false;  // the null move reduced by 3 to 5 plies with the depth
+    bool reduces_late_moves = false;   // the selective search reduces late quiet board moves
     int32_t capture_weight = 2;        // a capture's value counted this often by the pruning margins
     int32_t futility_margin = 200;     // frontier and delta pruning
     int32_t aspiration_window = 100;   // half-width of an iteration's first window
@@ -76,12 +77,16 @@ inline constexpr VariantRules crazyhouse_rules{.check_exists = true,
                                                .capture_order = CAPTURE_ORDER_HOUSE,
                                                .horizon = HORIZON_CAPTURES,
                                                .proof_depth_bias = true,
-                                               .reads_input_after_move = true};
+                                               .reads_input_after_move = true,
+                                               .reduces_late_moves = true};
 
 // Crazyhouse with a partner: the captured pieces go to the partner's hand.
 constexpr VariantRules bughouse_from(VariantRules r) {
     r.captures_to_hand = false;
     r.partner_board = true;
+    // Matches measure crazyhouse, not bughouse: the reductions wait for a
+    // measurement of their own here.
+    r.reduces_late_moves = false;
     return r;
 }
 
@@ -101,6 +106,7 @@ inline constexpr VariantRules variant_rules[] = {
      .extends_pawn_to_seventh = true,
      .unlimited_check_extension = true,
      .deep_null_reduction = true,
+     .reduces_late_moves = true,
      .capture_weight = 1,
      .futility_margin = 100,
      .aspiration_window = 50,

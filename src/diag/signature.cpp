@@ -88,7 +88,8 @@ int64_t think_nodes(const SignatureSet& set) {
     stepped_now = {1000, 0};
     ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
     clock.fixed_time = set.depth > 0 ? UNLIMITED_CS : PROOF_THINK_CS;
-    think(SearchRequest{.depth_limit = set.depth, .use_books = 0, .clock = clock}, signature_host);
+    think(SearchRequest{.depth_limit = set.depth, .use_books = 0, .search_mode = set.mode, .clock = clock},
+          signature_host);
     pos.ply = 0;
     // The alpha-beta search's nodes and the proof trees' generated moves.
     return main_searcher.nodes + pn.nodes;
@@ -99,10 +100,17 @@ int64_t think_nodes(const SignatureSet& set) {
 // The depths are the benchmark's: deep enough that pruning, extensions and
 // ordering all take part.
 const SignatureSet signature_sets[] = {
-    {"think-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8},
-    {"think-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7},
-    {"think-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0},
-    {"think-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0},
+    {"think-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_SPECIFIED},
+    {"think-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
+     SEARCH_SPECIFIED},
+    {"think-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, SEARCH_SPECIFIED},
+    {"think-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, SEARCH_SPECIFIED},
+    // The default search. The capture search's table is not cleared between
+    // positions, so a set's count depends on the sets before it: these come
+    // last, and the lines above, the specified search's, keep their counts.
+    {"think-normal-selective", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_SELECTIVE},
+    {"think-crazyhouse-selective", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
+     SEARCH_SELECTIVE},
 };
 const size_t signature_set_count = sizeof signature_sets / sizeof signature_sets[0];
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "search/searcher.h"
 
 struct SignaturePosition {
     const char* fen;
@@ -22,6 +23,7 @@ struct SignatureSet {
     // The think's depth limit; 0 for a fixed time on a clock that steps
     // with its readings.
     int32_t depth;
+    SearchMode mode;  // the alpha-beta search the think runs
 };
 
 extern const SignatureSet signature_sets[];

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/movegen.h"
+#include "search/searcher.h"
 #include "search/timeman.h"
 
 enum GameResult : int32_t {
@@ -58,6 +59,7 @@ struct SearchRequest {
     // The game's result so far; a think reports what it adds to it.
     int32_t game_result = 0;
     SearchSwitches switches = DEFAULT_SWITCHES;
+    SearchMode search_mode = SEARCH_SELECTIVE;
     // Time and memory.
     ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
     int32_t time_bank = 0;         // centiseconds saved from earlier moves; the outcome has the new figure

@@ -82,6 +82,41 @@ int32_t null_move_score(Searcher& s, int32_t beta, int32_t depth) {
     return score;
 }
 
+// Late-move reductions: a quiet board move ordered late is first searched
+// shallower with a null window, and again at full depth only if it beats
+// alpha there. Moves that change the material or the king's safety (checks,
+// captures, promotions, drops), the killers and the first few moves keep
+// their depth.
+constexpr int32_t LMR_MIN_DEPTH = 3;
+constexpr int32_t LMR_MIN_MOVES = 3;
+// From here on two plies are taken off.
+constexpr int32_t LMR_DEEP_DEPTH = 6;
+constexpr int32_t LMR_DEEP_MOVES = 9;
+
+inline bool is_killer(const Searcher& s, const Move& m, int32_t ply) {
+    return same_ordering_move(m, s.killer1[ply]) || same_ordering_move(m, s.killer2[ply]) ||
+           same_ordering_move(m, s.killer3[ply]);
+}
+
+// What a node tells the reductions about itself.
+struct NodeKind {
+    bool in_check;
+    bool threatened;  // the null move found a mate threat, or the table said so
+    bool pv;          // an open window: the line may become the principal one
+};
+
+// Plies taken off a move's search; moves_before counts the moves of the
+// node already tried. Read before the move is made. A node on the
+// principal line or under a mate threat is where a quiet move may be the
+// only one that holds, so it is reduced less or not at all.
+int32_t late_move_reduction(const Searcher& s, const Move& m, int32_t depth, int32_t moves_before, NodeKind node) {
+    if (s.mode != SEARCH_SELECTIVE || !rules().reduces_late_moves) return 0;
+    if (depth < LMR_MIN_DEPTH || moves_before < LMR_MIN_MOVES || node.in_check || node.threatened) return 0;
+    if (m.captured != PC_EMPTY || m.promoted != 0 || m.from == 0 || is_killer(s, m, pos.ply)) return 0;
+    const int32_t r = depth >= LMR_DEEP_DEPTH && moves_before >= LMR_DEEP_MOVES ? 2 : 1;
+    return node.pv ? r - 1 : r;
+}
+
 // A losers game ends when a side is down to its king, and that side has won.
 int32_t losers_end_score(int32_t bare) { return bare > 0 ? MATE_SCORE - pos.ply : pos.ply - MATE_SCORE; }
 
@@ -277,9 +312,11 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
     int32_t best_index = -1, legal = 0;
     bool first = true, no_moves = true;
     const int32_t mover_white = pos.white_to_move;
+    const NodeKind node{in_check, threat != 0, beta - alpha > 1};
 
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
+        const int32_t reduction = first ? 0 : late_move_reduction(s, m, depth, legal, node);
         make_move(moves, i);
         record_move(s, m);
         const bool gives_check = search_in_check();
@@ -318,7 +355,10 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         if (first) {
             score = -search(s, -beta, -alpha, d, 0);
         } else {
-            score = -search(s, -alpha - 1, -alpha, d, 0);
+            const int32_t r = gives_check || e > 0 ? 0 : reduction;
+            score = -search(s, -alpha - 1, -alpha, d - r, 0);
+            if (r > 0 && score > alpha && !s.stopped && score != -KING_CAPTURE_SCORE)
+                score = -search(s, -alpha - 1, -alpha, d, 0);
             if (score > best_score && !s.stopped && score != -KING_CAPTURE_SCORE) {
                 best_score = score;
                 if (alpha < score && score < beta) score = -search(s, -beta, -score, d, 0);

@@ -17,7 +17,18 @@ struct SearchStats {
     int32_t fail_highs, first_move_fail_highs, drop_cuts;
 };
 
+// Which alpha-beta search runs. The specified one searches every legal
+// move to full depth and is kept exact, so that its play and counts can be
+// reproduced; the selective one reduces and prunes on top of it and is the
+// default.
+enum SearchMode : int32_t {
+    SEARCH_SELECTIVE = 0,
+    SEARCH_SPECIFIED = 1,
+};
+
 struct Searcher {
+    // Copied from the request at the start of a think; read at every node.
+    SearchMode mode = SEARCH_SELECTIVE;
     // Nodes of the full-width search and of the capture search.
     int64_t nodes = 0;
     int64_t qnodes = 0;

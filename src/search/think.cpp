@@ -195,6 +195,7 @@ void after_alpha_beta(const Searcher& s, int32_t score, int32_t summary_cs, floa
 // The think proper, on the installed request and host.
 Move run_think(Searcher& s) {
     reset_think_counters(s);
+    s.mode = search_request.search_mode;
     // Set before the first poll, which may print the elapsed time.
     const WallClock think_start = search_host.wall_clock();
     search_start = think_start;

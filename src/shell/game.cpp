@@ -23,7 +23,7 @@
 #include "shell/poll.h"
 #include "shell/sit.h"
 
-ShellModes modes = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0};  // pondering allowed and the board shown
+ShellModes modes = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, SEARCH_SELECTIVE};  // pondering allowed and the board shown
 int32_t game_result = RESULT_NONE;
 int32_t game_closed = 0;
 int32_t root_black = 0;

@@ -29,6 +29,9 @@ struct ShellModes {
     int32_t keep_tables;
     int32_t analyzing;
     int32_t pondering;
+    // The alpha-beta search of every think: "search" at the console, the
+    // "Search" option under an interface.
+    SearchMode search_mode;
 };
 
 extern ShellModes modes;

@@ -28,6 +28,7 @@ SearchRequest shell_request() {
         .own_sit = own_sit,
         .game_result = game_result,
         .switches = SearchSwitches{futility_enabled, drop_reduction_enabled, drop_pruning_enabled},
+        .search_mode = modes.search_mode,
         .clock = limits.clock,
         .time_bank = limits.time_bank,
         .think_time_cap = limits.think_time_cap,

@@ -371,6 +371,7 @@ void command_protover() {
     std::printf("feature myname=\"Vadur 8.5.1.Plorn.2.Vextramor.V002\"\n");
     std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n");
     std::printf("feature memory=1\n");
+    std::printf("feature option=\"Search -combo *selective /// specified\"\n");
     std::printf("feature colors=1 ics=0 name=0 done=1\n");
 }
 
@@ -379,6 +380,15 @@ void command_memory(const char* line) {
     long megabytes = 0;
     if (std::sscanf(text_from(line, 7), "%ld", &megabytes) != 1 || megabytes < 1) return;
     limits.memory_budget_mb = clamp_to_int32(megabytes);
+}
+
+// "search selective" or "search specified", and the interface's
+// "option Search=..." (lower-cased by then); another word changes nothing.
+void set_search_mode(const char* word) {
+    if (is_exact(word, "selective"))
+        modes.search_mode = SEARCH_SELECTIVE;
+    else if (is_exact(word, "specified"))
+        modes.search_mode = SEARCH_SPECIFIED;
 }
 
 void command_help() {
@@ -415,6 +425,7 @@ void command_help() {
     std::printf("nodes:        outputs the number of nodes searched\n");
     std::printf("nps:          outputs Vadur's NPS in search\n");
     std::printf("perft <x>:    compute raw nodes to depth x\n");
+    std::printf("search <s>:   selective (the default) or specified search\n");
     std::printf("test:         run an EPD testsuite\n");
     std::printf("speed:        test movegen and evaluation speed\n");
     std::printf("xboard:       put Vadur into xboard mode\n");
@@ -530,6 +541,8 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "prove")) run_prove_command();
     else if (has_prefix(line, "ping")) command_ping(line);
     else if (has_prefix(line, "memory")) command_memory(line);
+    else if (has_prefix(line, "search ")) set_search_mode(text_from(line, 7));
+    else if (has_prefix(line, "option search=")) set_search_mode(text_from(line, 14));
     else if (has_prefix(line, "fritz")) modes.keep_tables = 1;
     else if (has_prefix(line, "reset")) command_reset();
     else if (has_prefix(line, "setboard")) command_setboard(line);

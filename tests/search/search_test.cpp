@@ -137,6 +137,20 @@ TEST_F(SearchTest, FindsMatesAtSmallDepths) {
     }
 }
 
+// Deep enough that late quiet moves are searched shallower first. Every
+// mate in two here starts with a quiet king move (Kb6 or Kc7; the checks
+// mate later), which must come back through the full-depth re-search.
+TEST_F(SearchTest, QuietMateSurvivesTheReductionsInBothModes) {
+    for (const SearchMode mode : {SEARCH_SPECIFIED, SEARCH_SELECTIVE}) {
+        start(VARIANT_NORMAL, "k7/8/2K5/8/8/8/8/7R w - - 0 1", "", 7);
+        main_searcher.mode = mode;
+        EXPECT_EQ(search(main_searcher, FULL_ALPHA, FULL_BETA, 7, 0), MATE_SCORE - 4) << "mode " << mode;
+        const std::string best = coord(main_searcher.pv_table[1][1]);
+        EXPECT_TRUE(best == "c6b6" || best == "c6c7") << "mode " << mode << " played " << best;
+    }
+    main_searcher.mode = SEARCH_SELECTIVE;
+}
+
 TEST_F(SearchTest, TerminalPositionsScoreByVariant) {
     // Nothing on White's side can move: king boxed in by its own blocked men.
     const char* immobile = "7k/8/8/8/1p6/1Pp5/BRP5/KB6 w - - 0 1";
@@ -245,6 +259,9 @@ TEST_F(SearchTest, StopPollUnwindsOnlyAfterTheFirstIteration) {
     } cases[] = {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {5, 1, 1}};
     for (const Case& c : cases) {
         start(VARIANT_NORMAL, fen, "", c.iteration);
+        // The capture search counts two nodes for a legal capture, so a poll
+        // can be stepped over; these counts are the specified search's tree.
+        main_searcher.mode = SEARCH_SPECIFIED;
         const Position before = pos;
         main_searcher.nodes = c.first_nodes;
         time_for_move = 0;  // already used up
@@ -260,6 +277,7 @@ TEST_F(SearchTest, StopPollUnwindsOnlyAfterTheFirstIteration) {
             EXPECT_GT(main_searcher.nodes, 4096) << c.iteration;
         }
     }
+    main_searcher.mode = SEARCH_SELECTIVE;
 }
 
 TEST_F(SearchTest, PositionUnchangedAfterSearchInEveryVariant) {

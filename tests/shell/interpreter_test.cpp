@@ -456,6 +456,28 @@ TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
     search_request = SearchRequest{};
 }
 
+TEST_F(InterpreterTest, SearchModeFromTheConsoleAndTheInterfaceOption) {
+    struct Case {
+        const char* line;
+        SearchMode mode;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"search specified",        SEARCH_SPECIFIED},
+        {"search fast",             SEARCH_SPECIFIED},  // an unknown word keeps the mode
+        {"search selective",        SEARCH_SELECTIVE},
+        {"option Search=specified", SEARCH_SPECIFIED},
+        {"option Search=selective", SEARCH_SELECTIVE},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(send({c.line}), "");
+        EXPECT_EQ(modes.search_mode, c.mode);
+        EXPECT_EQ(shell_request().search_mode, c.mode);
+    }
+}
+
 TEST_F(InterpreterTest, PerftDepthIsKeptWhenUnreadable) {
     EXPECT_EQ(send({"perft 2"}), "Raw nodes for depth 2: 420\n");
     EXPECT_EQ(send({"perft"}), "Raw nodes for depth 2: 420\n");
