@@ -532,10 +532,13 @@ void uci_move_text(const Move& m, char* text) {
 }
 
 SearchRequest uci_request(const GoLimits& go) {
-    // The configuration's switches as the shell has them; the rest is this
-    // protocol's. Input may stop the search, and the opponent's clock counts.
+    // The configuration's switches and the search mode as the shell has
+    // them; the rest is this protocol's. Input may stop the search, and the
+    // opponent's clock counts.
     SearchRequest r;
-    r.switches = shell_request().switches;
+    const SearchRequest shell = shell_request();
+    r.switches = shell.switches;
+    r.search_mode = shell.search_mode;
     r.xboard_mode = 1;
     r.post_mode = 1;
     r.analyzing = uci.options.analyse_mode;
