@@ -100,14 +100,14 @@ int64_t think_nodes(const SignatureSet& set) {
 // The depths are the benchmark's: deep enough that pruning, extensions and
 // ordering all take part.
 const SignatureSet signature_sets[] = {
-    {"think-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_SPECIFIED},
+    {"think-normal", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_CLASSIC},
     {"think-crazyhouse", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
-     SEARCH_SPECIFIED},
-    {"think-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, SEARCH_SPECIFIED},
-    {"think-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, SEARCH_SPECIFIED},
+     SEARCH_CLASSIC},
+    {"think-suicide", VARIANT_SUICIDE, suicide_proofs, count_of(suicide_proofs), 0, SEARCH_CLASSIC},
+    {"think-losers", VARIANT_LOSERS, losers_proofs, count_of(losers_proofs), 0, SEARCH_CLASSIC},
     // The default search. The capture search's table is not cleared between
     // positions, so a set's count depends on the sets before it: these come
-    // last, and the lines above, the specified search's, keep their counts.
+    // last, and the lines above, the classic search's, keep their counts.
     {"think-normal-selective", VARIANT_NORMAL, normal_middlegames, count_of(normal_middlegames), 8, SEARCH_SELECTIVE},
     {"think-crazyhouse-selective", VARIANT_CRAZYHOUSE, crazyhouse_middlegames, count_of(crazyhouse_middlegames), 7,
      SEARCH_SELECTIVE},

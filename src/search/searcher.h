@@ -17,13 +17,13 @@ struct SearchStats {
     int32_t fail_highs, first_move_fail_highs, drop_cuts;
 };
 
-// Which alpha-beta search runs. The specified one searches every legal
+// Which alpha-beta search runs. The classic one searches every legal
 // move to full depth and is kept exact, so that its play and counts can be
 // reproduced; the selective one reduces and prunes on top of it and is the
 // default.
 enum SearchMode : int32_t {
     SEARCH_SELECTIVE = 0,
-    SEARCH_SPECIFIED = 1,
+    SEARCH_CLASSIC = 1,
 };
 
 struct Searcher {

@@ -371,7 +371,7 @@ void command_protover() {
     std::printf("feature myname=\"Vadur 8.5.1.Plorn.2.Vextramor.V002\"\n");
     std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n");
     std::printf("feature memory=1\n");
-    std::printf("feature option=\"Search -combo *selective /// specified\"\n");
+    std::printf("feature option=\"Search -combo *selective /// classic\"\n");
     std::printf("feature colors=1 ics=0 name=0 done=1\n");
 }
 
@@ -382,13 +382,13 @@ void command_memory(const char* line) {
     limits.memory_budget_mb = clamp_to_int32(megabytes);
 }
 
-// "search selective" or "search specified", and the interface's
+// "search selective" or "search classic", and the interface's
 // "option Search=..." (lower-cased by then); another word changes nothing.
 void set_search_mode(const char* word) {
     if (is_exact(word, "selective"))
         modes.search_mode = SEARCH_SELECTIVE;
-    else if (is_exact(word, "specified"))
-        modes.search_mode = SEARCH_SPECIFIED;
+    else if (is_exact(word, "classic"))
+        modes.search_mode = SEARCH_CLASSIC;
 }
 
 void command_help() {
@@ -425,7 +425,7 @@ void command_help() {
     std::printf("nodes:        outputs the number of nodes searched\n");
     std::printf("nps:          outputs Vadur's NPS in search\n");
     std::printf("perft <x>:    compute raw nodes to depth x\n");
-    std::printf("search <s>:   selective (the default) or specified search\n");
+    std::printf("search <s>:   selective (the default) or classic search\n");
     std::printf("test:         run an EPD testsuite\n");
     std::printf("speed:        test movegen and evaluation speed\n");
     std::printf("xboard:       put Vadur into xboard mode\n");

@@ -141,7 +141,7 @@ TEST_F(SearchTest, FindsMatesAtSmallDepths) {
 // mate in two here starts with a quiet king move (Kb6 or Kc7; the checks
 // mate later), which must come back through the full-depth re-search.
 TEST_F(SearchTest, QuietMateSurvivesTheReductionsInBothModes) {
-    for (const SearchMode mode : {SEARCH_SPECIFIED, SEARCH_SELECTIVE}) {
+    for (const SearchMode mode : {SEARCH_CLASSIC, SEARCH_SELECTIVE}) {
         start(VARIANT_NORMAL, "k7/8/2K5/8/8/8/8/7R w - - 0 1", "", 7);
         main_searcher.mode = mode;
         EXPECT_EQ(search(main_searcher, FULL_ALPHA, FULL_BETA, 7, 0), MATE_SCORE - 4) << "mode " << mode;
@@ -260,8 +260,8 @@ TEST_F(SearchTest, StopPollUnwindsOnlyAfterTheFirstIteration) {
     for (const Case& c : cases) {
         start(VARIANT_NORMAL, fen, "", c.iteration);
         // The capture search counts two nodes for a legal capture, so a poll
-        // can be stepped over; these counts are the specified search's tree.
-        main_searcher.mode = SEARCH_SPECIFIED;
+        // can be stepped over; these counts are the classic search's tree.
+        main_searcher.mode = SEARCH_CLASSIC;
         const Position before = pos;
         main_searcher.nodes = c.first_nodes;
         time_for_move = 0;  // already used up

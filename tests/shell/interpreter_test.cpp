@@ -463,10 +463,10 @@ TEST_F(InterpreterTest, SearchModeFromTheConsoleAndTheInterfaceOption) {
     };
     // clang-format off
     const Case cases[] = {
-        {"search specified",        SEARCH_SPECIFIED},
-        {"search fast",             SEARCH_SPECIFIED},  // an unknown word keeps the mode
+        {"search classic",          SEARCH_CLASSIC},
+        {"search fast",             SEARCH_CLASSIC},  // an unknown word keeps the mode
         {"search selective",        SEARCH_SELECTIVE},
-        {"option Search=specified", SEARCH_SPECIFIED},
+        {"option Search=classic",   SEARCH_CLASSIC},
         {"option Search=selective", SEARCH_SELECTIVE},
     };
     // clang-format on
