@@ -8,9 +8,13 @@
 
 namespace {
 
+// The position the benchmark runs on.
+Position pos;
+
 void BM_EvaluateCrazyhouseMiss(benchmark::State& state) {
     init_zobrist();
-    set_up_position(VARIANT_CRAZYHOUSE, "r1b2rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1q1/2NP1N2/PPP2PPP/R2QK2R w KQ - 0 9", "");
+    set_up_position(pos, VARIANT_CRAZYHOUSE, "r1b2rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1q1/2NP1N2/PPP2PPP/R2QK2R w KQ - 0 9",
+                    "");
     // The evaluator reads the holdings through their value: N+P against B+P.
     pos.hand_material[0] = 300 + 100;
     pos.hand_material[1] = -(400 + 100);
@@ -20,7 +24,7 @@ void BM_EvaluateCrazyhouseMiss(benchmark::State& state) {
     for (auto _ : state) {
         // A key never seen before: the probe misses every time.
         pos.hash = key ^ ++n;
-        benchmark::DoNotOptimize(evaluate());
+        benchmark::DoNotOptimize(evaluate(pos));
     }
     pos.hash = key;
     state.counters["cache_hits"] = ecache.hits;

@@ -8,13 +8,16 @@
 
 namespace {
 
+// The position the benchmark runs on.
+Position pos;
+
 void run_perft(benchmark::State& state, Variant v, const char* fen, int depth) {
     init_zobrist();
-    set_up_position(v, fen, "");
+    set_up_position(pos, v, fen, "");
     int64_t nodes = 0;
     for (auto _ : state) {
         perft_count = 0;
-        perft(depth);
+        perft(pos, depth);
         nodes += perft_count;
     }
     state.counters["nodes"] = static_cast<double>(perft_count);

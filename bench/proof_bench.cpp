@@ -11,9 +11,12 @@
 
 namespace {
 
+// The position the benchmark runs on.
+Position pos;
+
 void set_position(Variant v, const char* fen) {
     init_zobrist();
-    set_up_position(v, fen, "");
+    set_up_position(pos, v, fen, "");
 }
 
 void run_proof(benchmark::State& state, Variant v, const char* fen) {
@@ -24,7 +27,7 @@ void run_proof(benchmark::State& state, Variant v, const char* fen) {
     begin_search(SearchRequest{}, silent_host);
     int64_t iterations = 0, nodes = 0;
     for (auto _ : state) {
-        proof_search(1000000);
+        proof_search(pos, 1000000);
         iterations += pn.iterations;
         nodes += pn.nodes;
     }

@@ -27,6 +27,9 @@
 
 namespace {
 
+// The position the tool replays its games on.
+Position pos;
+
 constexpr int GAME_PLIES = 80;
 
 uint64_t rng_state = 1;
@@ -46,9 +49,9 @@ uint32_t mix(uint32_t x) {
 }
 
 void start_position() {
-    new_game();
-    refresh_hash();
-    start_new_record();
+    new_game(pos);
+    refresh_hash(pos);
+    start_new_record(pos);
     pos.ply = 0;
 }
 
@@ -78,18 +81,18 @@ void write_game(std::FILE* out, int32_t number) {
     int32_t column = 0;
     for (int32_t ply = 0; ply < GAME_PLIES; ++ply) {
         Move list[MOVE_LIST_SIZE];
-        const int32_t n = generate_moves(list, GEN_ALL).count;
+        const int32_t n = generate_moves(pos, list, GEN_ALL).count;
         int32_t legal[MOVE_LIST_SIZE];
         int32_t legal_count = 0;
         for (int32_t i = 0; i < n; ++i) {
-            make_move(list, i);
-            if (last_move_legal(list, i)) legal[legal_count++] = i;
-            unmake_move(list, i);
+            make_move(pos, list, i);
+            if (last_move_legal(pos, list, i)) legal[legal_count++] = i;
+            unmake_move(pos, list, i);
         }
         if (legal_count == 0) break;
         const int32_t i = choose_move(list, legal, legal_count);
         char san[SAN_TEXT_SIZE];
-        move_to_san(list[i], san);
+        move_to_san(pos, list[i], san);
         char text[64];
         const bool comment = next_random() % 40 == 0;
         if (pos.white_to_move)
@@ -108,7 +111,7 @@ void write_game(std::FILE* out, int32_t number) {
         }
         std::fputs(text, out);
         column += len;
-        make_move(list, i);
+        make_move(pos, list, i);
     }
     std::fprintf(out, " %s\n\n", result);
 }
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
 
     answer_pgn = "games.pgn";
     const auto built = std::chrono::steady_clock::now();
-    build_binary_book(give_answer);
+    build_binary_book(pos, give_answer);
     const double build_s = seconds_since(built);
 
     struct stat st {};
@@ -158,7 +161,7 @@ int main(int argc, char** argv) {
 
     start_position();
     const auto probed = std::chrono::steady_clock::now();
-    const Move m = probe_binary_book();
+    const Move m = probe_binary_book(pos);
     const double probe_s = seconds_since(probed);
     char text[COORD_TEXT_SIZE] = "none";
     if (m.target) move_to_coord(m, text);

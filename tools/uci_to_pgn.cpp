@@ -27,6 +27,9 @@
 
 namespace {
 
+// The position the tool replays its games on.
+Position pos;
+
 struct VariantName {
     const char* name;
     Variant variant;
@@ -43,9 +46,9 @@ const VariantName VARIANTS[] = {
 // The same start as the book builder's, so the notation is the one it
 // compares with.
 void start_game() {
-    new_game();
-    refresh_hash();
-    start_new_record();
+    new_game(pos);
+    refresh_hash(pos);
+    start_new_record(pos);
     pos.ply = 0;
 }
 
@@ -58,16 +61,16 @@ std::string lower(std::string s) {
 // when there is none.
 std::string play(const std::string& coord) {
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_moves(pos, list, GEN_ALL).count;
     char text[COORD_TEXT_SIZE];
     char san[SAN_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {
         move_to_coord(list[i], text);
         if (lower(text) != lower(coord)) continue;
-        move_to_san(list[i], san);
-        make_move(list, i);
-        if (last_move_legal(list, i)) return san;
-        unmake_move(list, i);
+        move_to_san(pos, list[i], san);
+        make_move(pos, list, i);
+        if (last_move_legal(pos, list, i)) return san;
+        unmake_move(pos, list, i);
     }
     return "";
 }

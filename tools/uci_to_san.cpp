@@ -13,6 +13,13 @@
 #include "board/setup.h"
 #include "board/values.h"
 
+namespace {
+
+// The position the tool replays its lines on.
+Position pos;
+
+}  // namespace
+
 int main() {
     init_zobrist();
     select_variant(VARIANT_NORMAL);
@@ -24,10 +31,10 @@ int main() {
         if (bar == std::string::npos) continue;
         std::string moves = line.substr(bar + 1);
         std::string out;
-        set_up_position(VARIANT_NORMAL, line.substr(0, bar).c_str(), "");
+        set_up_position(pos, VARIANT_NORMAL, line.substr(0, bar).c_str(), "");
         // The side that just moved may not stand in check.
         const int32_t resting_king = pos.white_to_move ? pos.black_king : pos.white_king;
-        if (is_attacked(resting_king, pos.white_to_move)) {
+        if (is_attacked(pos, resting_king, pos.white_to_move)) {
             std::printf("ILLEGAL\n");
             continue;
         }
@@ -38,14 +45,14 @@ int main() {
             const std::string coord = moves.substr(at, end - at);
             at = end + 1;
             if (coord.empty()) continue;
-            set_up_position(VARIANT_NORMAL, line.substr(0, bar).c_str(), "");
+            set_up_position(pos, VARIANT_NORMAL, line.substr(0, bar).c_str(), "");
             Move m;
-            if (!parse_user_move(coord.c_str(), &m)) {
+            if (!parse_user_move(pos, coord.c_str(), &m)) {
                 out += " ?" + coord;
                 continue;
             }
             char san[SAN_TEXT_SIZE];
-            move_to_san(m, san);
+            move_to_san(pos, m, san);
             out += std::string(out.empty() ? "" : " ") + san;
         }
         std::printf("%s\n", out.c_str());

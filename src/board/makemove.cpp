@@ -16,7 +16,7 @@ inline int32_t hand_piece(int32_t victim, int32_t promoted_mark, int32_t side) {
 
 // Outside normal chess a capture credits the capturer; only crazyhouse puts
 // the piece into the hand itself.
-inline void credit_capture(int32_t h, int32_t side, UndoRecord& u) {
+inline void credit_capture(Position& pos, int32_t h, int32_t side, UndoRecord& u) {
     u.credit_piece = h;
     u.credit_held = rules().captures_to_hand;
     if (u.credit_held) {
@@ -28,7 +28,7 @@ inline void credit_capture(int32_t h, int32_t side, UndoRecord& u) {
 }
 
 // Undoes exactly what credit_capture recorded.
-inline void uncredit_capture(int32_t side, const UndoRecord& u) {
+inline void uncredit_capture(Position& pos, int32_t side, const UndoRecord& u) {
     const int32_t h = u.credit_piece;
     if (h < 0) return;
     if (u.credit_held) {
@@ -39,7 +39,7 @@ inline void uncredit_capture(int32_t side, const UndoRecord& u) {
     pos.material_sum -= piece_value[h];
 }
 
-inline void move_slot(int32_t from, int32_t to) {
+inline void move_slot(Position& pos, int32_t from, int32_t to) {
     const int32_t k = pos.square_slot[from];
     pos.piece_list[k] = to;
     pos.square_slot[to] = k;
@@ -47,12 +47,12 @@ inline void move_slot(int32_t from, int32_t to) {
 }
 
 // The castling rook's journey, used both ways.
-inline void shift_rook(int32_t rook, int32_t from, int32_t to, int32_t delta) {
+inline void shift_rook(Position& pos, int32_t rook, int32_t from, int32_t to, int32_t delta) {
     pos.board[from] = PC_EMPTY;
     pos.board[to] = rook;
     pos.moved[from] += delta;
     pos.moved[to] += delta;
-    move_slot(from, to);
+    move_slot(pos, from, to);
     pos.hash ^= zobrist[rook][to] ^ zobrist[rook][from];
 }
 
@@ -62,7 +62,7 @@ struct RookJourney {
 
 constexpr RookJourney rook_journeys[5] = {{0, 0}, {SQ_H1, SQ_F1}, {SQ_A1, SQ_D1}, {SQ_H8, SQ_F8}, {SQ_A8, SQ_D8}};
 
-void make_drop(const Move& m, int32_t side, UndoRecord& u) {
+void make_drop(Position& pos, const Move& m, int32_t side, UndoRecord& u) {
     const int32_t c = m.promoted;
     ++pos.piece_count;
     int32_t k = 1;
@@ -79,7 +79,7 @@ void make_drop(const Move& m, int32_t side, UndoRecord& u) {
     pos.hash ^= zobrist[c][m.target];
 }
 
-void unmake_drop(const Move& m, int32_t side, const UndoRecord& u) {
+void unmake_drop(Position& pos, const Move& m, int32_t side, const UndoRecord& u) {
     const int32_t c = m.promoted;
     const int32_t k = pos.square_slot[m.target];
     pos.slot_promoted[k] = u.captured_promoted;
@@ -96,7 +96,7 @@ void unmake_drop(const Move& m, int32_t side, const UndoRecord& u) {
 
 }  // namespace
 
-void make_move(const Move* list, int i) {
+void make_move(Position& pos, const Move* list, int i) {
     const Move& m = list[i];
     const int32_t from = m.from, to = m.target;
     const int32_t p = pos.board[from];
@@ -113,7 +113,7 @@ void make_move(const Move* list, int i) {
         ++pos.fifty;
 
     if (from == 0) {
-        make_drop(m, side, u);
+        make_drop(pos, m, side, u);
         pos.white_to_move ^= 1;
         ++pos.ply;
         return;
@@ -130,7 +130,7 @@ void make_move(const Move* list, int i) {
 
     const int32_t v = pos.board[to];
     if (!m.ep && v != PC_EMPTY) {
-        if (rules().credits_captures) credit_capture(hand_piece(v, u.captured_promoted, side), side, u);
+        if (rules().credits_captures) credit_capture(pos, hand_piece(v, u.captured_promoted, side), side, u);
         pos.material_sum -= piece_value[v];
         pos.hash ^= zobrist[v][to];
         --pos.piece_count;
@@ -152,7 +152,7 @@ void make_move(const Move* list, int i) {
         pos.board[to] = p;
         pos.board[t] = PC_EMPTY;
         pos.material_sum -= piece_value[taken];
-        if (rules().credits_captures) credit_capture(p, side, u);
+        if (rules().credits_captures) credit_capture(pos, p, side, u);
         --pos.piece_count;
         pos.moved[t] += 1;
         u.captured_slot = pos.square_slot[t];
@@ -171,7 +171,7 @@ void make_move(const Move* list, int i) {
         }
         if (m.castled) {
             const RookJourney& r = rook_journeys[m.castled];
-            shift_rook(m.castled <= CASTLE_WHITE_LONG ? PC_WR : PC_BR, r.from, r.to, 1);
+            shift_rook(pos, m.castled <= CASTLE_WHITE_LONG ? PC_WR : PC_BR, r.from, r.to, 1);
             if (m.castled <= CASTLE_WHITE_LONG)
                 pos.white_castled = m.castled;
             else
@@ -182,7 +182,7 @@ void make_move(const Move* list, int i) {
     ++pos.ply;
 }
 
-void unmake_move(const Move* list, int i) {
+void unmake_move(Position& pos, const Move* list, int i) {
     const Move& m = list[i];
     const int32_t from = m.from, to = m.target;
     --pos.ply;
@@ -193,7 +193,7 @@ void unmake_move(const Move* list, int i) {
     const int32_t side = pos.white_to_move ? 0 : 1;
 
     if (from == 0) {
-        unmake_drop(m, side, u);
+        unmake_drop(pos, m, side, u);
         return;
     }
 
@@ -205,7 +205,7 @@ void unmake_move(const Move* list, int i) {
     pos.piece_list[km] = from;
 
     if (!m.ep && m.captured != PC_EMPTY) {
-        uncredit_capture(side, u);
+        uncredit_capture(pos, side, u);
         pos.hash ^= zobrist[m.captured][to];
         pos.material_sum += piece_value[m.captured];
         ++pos.piece_count;
@@ -233,7 +233,7 @@ void unmake_move(const Move* list, int i) {
         pos.board[t] = taken;
         pos.board[to] = PC_EMPTY;
         pos.board[from] = r;
-        uncredit_capture(side, u);
+        uncredit_capture(pos, side, u);
         pos.material_sum += piece_value[taken];
         ++pos.piece_count;
         pos.side_slots[side ^ 1] |= slot_bit(u.captured_slot);
@@ -250,7 +250,7 @@ void unmake_move(const Move* list, int i) {
         }
         if (m.castled) {
             const RookJourney& j = rook_journeys[m.castled];
-            shift_rook(m.castled <= CASTLE_WHITE_LONG ? PC_WR : PC_BR, j.to, j.from, -1);
+            shift_rook(pos, m.castled <= CASTLE_WHITE_LONG ? PC_WR : PC_BR, j.to, j.from, -1);
             if (m.castled <= CASTLE_WHITE_LONG)
                 pos.white_castled = 0;
             else
@@ -263,7 +263,7 @@ void forget_hand_credits(UndoRecord* records, int32_t count) {
     for (int32_t k = 0; k < count; ++k) records[k].credit_piece = -1;
 }
 
-void limit_take_back_to_hand(UndoRecord& u) {
+void limit_take_back_to_hand(Position& pos, UndoRecord& u) {
     // The side that made the move is the one not to move now.
     const int32_t side = pos.white_to_move ? 1 : 0;
     if (u.credit_piece > 0 && u.credit_held && pos.hand[side][u.credit_piece] == 0) u.credit_piece = -1;

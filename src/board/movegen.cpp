@@ -52,7 +52,7 @@ inline void add_capture(Gen& g, int32_t from, int32_t to, int32_t victim) {
 }
 
 template <bool Count>
-inline void step_to(Gen& g, int32_t from, int32_t to) {
+inline void step_to(Position& pos, Gen& g, int32_t from, int32_t to) {
     const int32_t code = pos.board[to];
     if (code == PC_EMPTY) {
         if (!g.captures_only) add<Count>(g, from, to, PC_EMPTY, 0, 0, 0);
@@ -62,7 +62,7 @@ inline void step_to(Gen& g, int32_t from, int32_t to) {
 }
 
 template <bool Count>
-inline void slide(Gen& g, int32_t from, const int32_t* dirs, int count) {
+inline void slide(Position& pos, Gen& g, int32_t from, const int32_t* dirs, int count) {
     for (int i = 0; i < count; ++i) {
         const int32_t d = dirs[i];
         int32_t to = from + d;
@@ -88,7 +88,7 @@ inline void add_promotions(Gen& g, int32_t from, int32_t to, int32_t victim) {
 }
 
 template <bool Count>
-inline void pawn_capture(Gen& g, int32_t from, int32_t to, bool promoting) {
+inline void pawn_capture(Position& pos, Gen& g, int32_t from, int32_t to, bool promoting) {
     const int32_t code = pos.board[to];
     if (code == PC_FRAME || code == PC_EMPTY || !is_enemy(g, code)) return;
     if (is_king(code) && !g.suicide) {
@@ -103,7 +103,7 @@ inline void pawn_capture(Gen& g, int32_t from, int32_t to, bool promoting) {
 }
 
 template <bool Count>
-void pawn_moves(Gen& g, int32_t s) {
+void pawn_moves(Position& pos, Gen& g, int32_t s) {
     const int32_t fwd = g.white ? 12 : -12;
     const int32_t last_rank_from = g.white ? 7 : 2;
     const int32_t double_rank = g.white ? 2 : 7;
@@ -121,8 +121,8 @@ void pawn_moves(Gen& g, int32_t s) {
                 add<Count>(g, s, ahead + fwd, PC_EMPTY, 0, 0, 0);
         }
     }
-    pawn_capture<Count>(g, s, ahead + 1, promoting);
-    pawn_capture<Count>(g, s, ahead - 1, promoting);
+    pawn_capture<Count>(pos, g, s, ahead + 1, promoting);
+    pawn_capture<Count>(pos, g, s, ahead - 1, promoting);
     const int32_t enemy_pawn = g.white ? PC_BP : PC_WP;
     if (pos.ep_square != 0 && (pos.ep_square == ahead + 1 || pos.ep_square == ahead - 1)) {
         g.capture_found = 1;
@@ -131,8 +131,8 @@ void pawn_moves(Gen& g, int32_t s) {
 }
 
 template <bool Count>
-void king_moves(Gen& g, int32_t s) {
-    for (int32_t d : queen_dirs) step_to<Count>(g, s, s + d);
+void king_moves(Position& pos, Gen& g, int32_t s) {
+    for (int32_t d : queen_dirs) step_to<Count>(pos, g, s, s + d);
     const int32_t home = g.white ? SQ_E1 : SQ_E8;
     if (s != home || pos.moved[home] != 0 || g.captures_only) return;
     const int32_t rook = g.white ? PC_WR : PC_BR;
@@ -145,28 +145,28 @@ void king_moves(Gen& g, int32_t s) {
 }
 
 template <bool Count>
-void piece_moves(Gen& g, int32_t s) {
+void piece_moves(Position& pos, Gen& g, int32_t s) {
     switch (pos.board[s]) {
         case PC_WP:
-        case PC_BP: pawn_moves<Count>(g, s); break;
+        case PC_BP: pawn_moves<Count>(pos, g, s); break;
         case PC_WN:
         case PC_BN:
-            for (int32_t d : knight_jumps) step_to<Count>(g, s, s + d);
+            for (int32_t d : knight_jumps) step_to<Count>(pos, g, s, s + d);
             break;
         case PC_WB:
-        case PC_BB: slide<Count>(g, s, bishop_dirs, 4); break;
+        case PC_BB: slide<Count>(pos, g, s, bishop_dirs, 4); break;
         case PC_WR:
-        case PC_BR: slide<Count>(g, s, rook_dirs, 4); break;
+        case PC_BR: slide<Count>(pos, g, s, rook_dirs, 4); break;
         case PC_WQ:
-        case PC_BQ: slide<Count>(g, s, queen_dirs, 8); break;
+        case PC_BQ: slide<Count>(pos, g, s, queen_dirs, 8); break;
         case PC_WK:
-        case PC_BK: king_moves<Count>(g, s); break;
+        case PC_BK: king_moves<Count>(pos, g, s); break;
         default: break;
     }
 }
 
 template <bool Count>
-void drops(Gen& g) {
+void drops(Position& pos, Gen& g) {
     const int32_t side = g.white ? 0 : 1;
     const int32_t* hand = pos.hand[side];
     const int32_t pawn = PC_WP + side, knight = PC_WN + side, bishop = PC_WB + side, rook = PC_WR + side,
@@ -190,14 +190,14 @@ void drops(Gen& g) {
 // suicide the pieces after the first capture list their captures alone: the
 // quiet moves listed before it are dropped afterwards.
 template <bool Count>
-void piece_pass(Gen& g) {
+void piece_pass(Position& pos, Gen& g) {
     for (uint64_t left = pos.side_slots[g.white ? 0 : 1]; left; left &= left - 1) {
         if (g.suicide) {
             if (g.capture_found) g.captures_only = 1;
         } else if (g.king_capture) {
             return;
         }
-        piece_moves<Count>(g, pos.piece_list[std::countr_zero(left)]);
+        piece_moves<Count>(pos, g, pos.piece_list[std::countr_zero(left)]);
     }
 }
 
@@ -210,7 +210,7 @@ void keep_captures(Gen& g) {
     g.n = kept;
 }
 
-Gen start_gen(Move* list, GenMode mode) {
+Gen start_gen(Position& pos, Move* list, GenMode mode) {
     // Without a royal king every move is legal, so the generator itself can
     // keep the compulsory captures.
     const int32_t suicide = rules().captures_compulsory && !rules().king_royal ? 1 : 0;
@@ -218,23 +218,23 @@ Gen start_gen(Move* list, GenMode mode) {
 }
 
 template <bool Count>
-void generate(Gen& g) {
-    piece_pass<Count>(g);
-    if (rules().drops && !g.captures_only && !g.king_capture) drops<Count>(g);
+void generate(Position& pos, Gen& g) {
+    piece_pass<Count>(pos, g);
+    if (rules().drops && !g.captures_only && !g.king_capture) drops<Count>(pos, g);
 }
 
 }  // namespace
 
-GenResult generate_moves(Move* list, GenMode mode) {
-    Gen g = start_gen(list, mode);
-    generate<false>(g);
+GenResult generate_moves(Position& pos, Move* list, GenMode mode) {
+    Gen g = start_gen(pos, list, mode);
+    generate<false>(pos, g);
     if (g.suicide && g.capture_found) keep_captures(g);
     return GenResult{g.n, g.capture_found, g.king_capture};
 }
 
-int32_t count_moves() {
-    Gen g = start_gen(nullptr, GEN_ALL);
-    generate<true>(g);
+int32_t count_moves(Position& pos) {
+    Gen g = start_gen(pos, nullptr, GEN_ALL);
+    generate<true>(pos, g);
     // In suicide the quiet moves counted before the first capture would be dropped.
     return g.suicide && g.capture_found ? g.captures : g.n;
 }

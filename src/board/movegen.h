@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/position.h"
+
 struct Move {
     int32_t from;  // 0 for a drop
     int32_t target;
@@ -42,7 +44,7 @@ struct GenResult {
 };
 
 // Fills the list for the side to move; keeps no state between calls.
-GenResult generate_moves(Move* list, GenMode mode);
+GenResult generate_moves(Position& pos, Move* list, GenMode mode);
 
-// The count generate_moves(list, GEN_ALL) returns, without writing a list.
-int32_t count_moves();
+// The count generate_moves(pos, list, GEN_ALL) returns, without writing a list.
+int32_t count_moves(Position& pos);

@@ -31,22 +31,22 @@ char promotion_letter(int32_t promoted) {
 
 // The first legal move of a like piece from another square to the same
 // target; its origin decides how the move is disambiguated.
-int32_t ambiguous_origin(const Move& m) {
+int32_t ambiguous_origin(Position& pos, const Move& m) {
     Move list[MOVE_LIST_SIZE];
     const int32_t piece = pos.board[m.from];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_moves(pos, list, GEN_ALL).count;
     for (int32_t i = 0; i < n; ++i) {
         const Move& o = list[i];
         if (o.target != m.target || o.from == m.from || o.from == 0 || pos.board[o.from] != piece) continue;
-        if (move_is_legal(list, i)) return o.from;
+        if (move_is_legal(pos, list, i)) return o.from;
     }
     return 0;
 }
 
-void piece_san(const Move& m, char* text) {
+void piece_san(Position& pos, const Move& m, char* text) {
     const char letter = upper_letter(pos.board[m.from]);
     const char* x = pos.board[m.target] != PC_EMPTY ? "x" : "";
-    const int32_t other = ambiguous_origin(m);
+    const int32_t other = ambiguous_origin(pos, m);
     if (other == 0)
         std::snprintf(text, SAN_TEXT_SIZE, "%c%s%c%d", letter, x, file_letter(m.target), rank_of[m.target]);
     else if (file_of[other] == file_of[m.from])
@@ -57,7 +57,7 @@ void piece_san(const Move& m, char* text) {
                       rank_of[m.target]);
 }
 
-void pawn_san(const Move& m, char* text) {
+void pawn_san(Position& pos, const Move& m, char* text) {
     const bool quiet = pos.board[m.target] == PC_EMPTY && !m.ep;
     const char to_file = file_letter(m.target);
     const int32_t to_rank = rank_of[m.target];
@@ -72,11 +72,11 @@ void pawn_san(const Move& m, char* text) {
         std::snprintf(text, SAN_TEXT_SIZE, "%cx%c%d", file_letter(m.from), to_file, to_rank);
 }
 
-void append_check_mark(const Move& m, char* text) {
-    make_move(&m, 0);
-    const bool check = side_to_move_in_check();
-    const char* mark = !check ? "" : has_legal_move() ? "+" : "#";
-    unmake_move(&m, 0);
+void append_check_mark(Position& pos, const Move& m, char* text) {
+    make_move(pos, &m, 0);
+    const bool check = side_to_move_in_check(pos);
+    const char* mark = !check ? "" : has_legal_move(pos) ? "+" : "#";
+    unmake_move(pos, &m, 0);
     size_t len = 0;
     while (text[len]) ++len;
     std::snprintf(text + len, SAN_TEXT_SIZE - len, "%s", mark);
@@ -98,22 +98,22 @@ void move_to_coord(const Move& m, char* text) {
     }
 }
 
-void move_to_san(const Move& m, char* text) {
+void move_to_san(Position& pos, const Move& m, char* text) {
     const int32_t saved_ep = pos.ep_square;
     const int32_t piece = pos.board[m.from];
     if (m.from == 0)
         std::snprintf(text, SAN_TEXT_SIZE, "%c@%c%d", upper_letter(m.promoted), file_letter(m.target),
                       rank_of[m.target]);
     else if (piece == PC_WP || piece == PC_BP)
-        pawn_san(m, text);
+        pawn_san(pos, m, text);
     else if (m.castled == CASTLE_WHITE_SHORT || m.castled == CASTLE_BLACK_SHORT)
         std::snprintf(text, SAN_TEXT_SIZE, "O-O");
     else if (m.castled)
         std::snprintf(text, SAN_TEXT_SIZE, "O-O-O");
     else
-        piece_san(m, text);
+        piece_san(pos, m, text);
     pos.ep_square = saved_ep;
-    if (rules().check_exists) append_check_mark(m, text);
+    if (rules().check_exists) append_check_mark(pos, m, text);
 }
 
 int32_t looks_like_move(const char* line) {
@@ -133,25 +133,25 @@ bool same_text_ignoring_case(const char* a, const char* b) {
 
 }  // namespace
 
-int32_t parse_user_move(const char* line, Move* result) {
+int32_t parse_user_move(Position& pos, const char* line, Move* result) {
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     int32_t found = 0;
     char text[COORD_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {
         move_to_coord(list[i], text);
         if (!same_text_ignoring_case(text, line)) continue;
-        make_move(list, i);
-        if (last_move_legal(list, i)) {
+        make_move(pos, list, i);
+        if (last_move_legal(pos, list, i)) {
             *result = list[i];
             found = 1;
         }
-        unmake_move(list, i);
+        unmake_move(pos, list, i);
     }
     return found;
 }
 
-void print_board(FILE* out, int32_t orientation) {
+void print_board(Position& pos, FILE* out, int32_t orientation) {
     static const char* const diagram[14] = {"",   " P", "*P", " N", "*N", " K", "*K",
                                             " R", "*R", " Q", "*Q", " B", "*B", "  "};
     static const char rule[] = "+----+----+----+----+----+----+----+----+";

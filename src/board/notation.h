@@ -15,8 +15,8 @@ extern const char PIECE_LETTERS[15];
 
 void move_to_coord(const Move& m, char* text);
 // Must be called with the position before the move; leaves it unchanged.
-void move_to_san(const Move& m, char* text);
+void move_to_san(Position& pos, const Move& m, char* text);
 int32_t looks_like_move(const char* line);
-int32_t parse_user_move(const char* line, Move* result);
+int32_t parse_user_move(Position& pos, const char* line, Move* result);
 // Odd orientation: White at the bottom.
-void print_board(FILE* out, int32_t orientation);
+void print_board(Position& pos, FILE* out, int32_t orientation);

@@ -7,7 +7,6 @@
 #include "board/setup.h"
 #include "board/values.h"
 
-Position pos;
 Variant variant = VARIANT_BUGHOUSE;
 int32_t engine_side = 0;
 uint32_t zobrist[ZOBRIST_ROWS][BOARD_SQUARES];
@@ -36,13 +35,13 @@ void init_zobrist() {
     }
 }
 
-uint32_t compute_hash() {
+uint32_t compute_hash(const Position& pos) {
     uint32_t h = HASH_SEED;
     for (int s = 0; s < BOARD_SQUARES; ++s) h ^= zobrist[pos.board[s]][s];
     return h;
 }
 
-void new_game() {
+void new_game(Position& pos) {
     static const int32_t back_rank[8] = {PC_WR, PC_WN, PC_WB, PC_WQ, PC_WK, PC_WB, PC_WN, PC_WR};
     for (int s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = PC_FRAME;
     for (int file = 1; file <= 8; ++file) {
@@ -64,13 +63,13 @@ void new_game() {
     pos.black_king = SQ_E8;
     pos.white_castled = pos.black_castled = 0;
     pos.fifty = 0;
-    rebuild_piece_list();
+    rebuild_piece_list(pos);
 }
 
 namespace {
 
 // Whether one of the slots holds a piece other than a king.
-bool holds_non_king(uint64_t slots) {
+bool holds_non_king(const Position& pos, uint64_t slots) {
     for (; slots; slots &= slots - 1) {
         const int32_t c = pos.board[pos.piece_list[std::countr_zero(slots)]];
         if (c != PC_WK && c != PC_BK) return true;
@@ -80,12 +79,12 @@ bool holds_non_king(uint64_t slots) {
 
 }  // namespace
 
-PieceHolders piece_holders(bool count_kings) {
+PieceHolders piece_holders(const Position& pos, bool count_kings) {
     if (count_kings) return {pos.side_slots[0] != 0, pos.side_slots[1] != 0};
-    return {holds_non_king(pos.side_slots[0]), holds_non_king(pos.side_slots[1])};
+    return {holds_non_king(pos, pos.side_slots[0]), holds_non_king(pos, pos.side_slots[1])};
 }
 
-void rebuild_piece_list() {
+void rebuild_piece_list(Position& pos) {
     bool was_promoted[BOARD_SQUARES] = {};
     for (int k = 1; k < PIECE_SLOTS; ++k) {
         const int32_t s = pos.piece_list[k];

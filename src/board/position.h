@@ -1,6 +1,6 @@
-// The one global game position: mailbox, piece list, holdings, keys and
-// histories. Every subsystem reads it; make/unmake, set-up and the shell
-// write it.
+// A position: mailbox, piece list, holdings, keys and histories. The game
+// record holds the game's; each searcher its own copy, which a think takes
+// at its start. Board functions take the one they work on.
 #pragma once
 
 #include <array>
@@ -106,9 +106,6 @@ struct Position {
     UndoRecord undo_stack[MAX_PLY];
 };
 
-// The game position. Written by make/unmake, set-up and the shell.
-extern Position pos;
-
 // The variant being played. Written by the command interpreter.
 extern Variant variant;
 // The colour the engine plays: 1 White, 0 Black. Written by the shell's
@@ -148,13 +145,13 @@ void random_seed(uint32_t value);
 int32_t random_next();
 
 void init_zobrist();
-uint32_t compute_hash();
-void new_game();
-void rebuild_piece_list();
+uint32_t compute_hash(const Position& pos);
+void new_game(Position& pos);
+void rebuild_piece_list(Position& pos);
 
 // Which colours still have a piece on the board; kings count only with
 // count_kings.
 struct PieceHolders {
     bool white, black;
 };
-PieceHolders piece_holders(bool count_kings);
+PieceHolders piece_holders(const Position& pos, bool count_kings);

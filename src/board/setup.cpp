@@ -47,7 +47,7 @@ struct Placement {
     }
 };
 
-const char* read_placement(const char* t) {
+const char* read_placement(Position& pos, const char* t) {
     Placement at;
     while (*t && *t != ' ' && *t != '\n') {
         const char c = *t;
@@ -79,7 +79,7 @@ const char* read_placement(const char* t) {
     return t;
 }
 
-const char* read_castling(const char* t) {
+const char* read_castling(Position& pos, const char* t) {
     static const int32_t castle_squares[6] = {SQ_E1, SQ_H1, SQ_A1, SQ_E8, SQ_H8, SQ_A8};
     for (int32_t s : castle_squares) pos.moved[s] = 1;
     for (; *t && *t != ' ' && *t != '\n'; ++t) {
@@ -94,7 +94,7 @@ const char* read_castling(const char* t) {
     return t;
 }
 
-const char* read_en_passant(const char* t) {
+const char* read_en_passant(Position& pos, const char* t) {
     if (*t == '-') {
         pos.ep_square = 0;
         return t + 1;
@@ -111,7 +111,7 @@ const char* read_en_passant(const char* t) {
 // An en-passant square is kept only where a double step could have made it:
 // empty, on the sixth rank from the mover's side, with the enemy pawn in front.
 // Any other square would let the capture remove a piece that is not there.
-void check_en_passant() {
+void check_en_passant(Position& pos) {
     const int32_t s = pos.ep_square;
     if (s == 0) return;
     const bool sound = pos.white_to_move ? rank_of[s] == 6 && pos.board[s] == PC_EMPTY && pos.board[s - 12] == PC_BP
@@ -155,7 +155,7 @@ const char* decode_placement(const char* t, int32_t codes[8][8]) {
 
 // Whether the side not to move could be taken at once, found with the
 // attack test on the decoded placement; the board is put back afterwards.
-bool mover_gives_check(const int32_t codes[8][8], int32_t white_to_move) {
+bool mover_gives_check(Position& pos, const int32_t codes[8][8], int32_t white_to_move) {
     int32_t saved[BOARD_SQUARES];
     std::memcpy(saved, pos.board, sizeof saved);
     const int32_t waiting_king = white_to_move ? PC_BK : PC_WK;
@@ -167,14 +167,14 @@ bool mover_gives_check(const int32_t codes[8][8], int32_t white_to_move) {
             pos.board[s] = codes[r][f];
             if (codes[r][f] == waiting_king) king_square = s;
         }
-    const bool check = is_attacked(king_square, white_to_move) != 0;
+    const bool check = is_attacked(pos, king_square, white_to_move) != 0;
     std::memcpy(pos.board, saved, sizeof saved);
     return check;
 }
 
 }  // namespace
 
-int32_t fen_is_playable(const char* text) {
+int32_t fen_is_playable(Position& pos, const char* text) {
     int32_t codes[8][8];
     const char* t = text;
     while (*t == ' ') ++t;
@@ -194,10 +194,10 @@ int32_t fen_is_playable(const char* text) {
     // Suicide kings are ordinary pieces: missing, many, and never in check.
     if (!rules().king_royal) return 1;
     if (kings[0] != 1 || kings[1] != 1) return 0;
-    return !mover_gives_check(codes, white_to_move);
+    return !mover_gives_check(pos, codes, white_to_move);
 }
 
-void set_board_from_fen(const char* text) {
+void set_board_from_fen(Position& pos, const char* text) {
     for (int s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = PC_FRAME;
     pos.white_castled = pos.black_castled = 0;
     // A position from text carries no promotion history.
@@ -205,7 +205,7 @@ void set_board_from_fen(const char* text) {
 
     const char* t = text;
     while (*t == ' ') ++t;
-    t = read_placement(t);
+    t = read_placement(pos, t);
     int32_t field = 0;
     while (*t == ' ' && field < 3) {
         while (*t == ' ') ++t;
@@ -214,16 +214,16 @@ void set_board_from_fen(const char* text) {
             pos.white_to_move = *t == 'w' ? 1 : 0;
             while (*t && *t != ' ' && *t != '\n') ++t;
         } else if (field == 2) {
-            t = read_castling(t);
+            t = read_castling(pos, t);
         } else {
-            t = read_en_passant(t);
+            t = read_en_passant(pos, t);
         }
     }
-    check_en_passant();
-    rebuild_piece_list();
+    check_en_passant(pos);
+    rebuild_piece_list(pos);
 }
 
-void edit_place_piece(int32_t colour, char piece, char file, char rank) {
+void edit_place_piece(Position& pos, int32_t colour, char piece, char file, char rank) {
     const int32_t s = square_from_text(file, rank);
     if (s == 0) return;
     int32_t code;
@@ -243,7 +243,7 @@ void edit_place_piece(int32_t colour, char piece, char file, char rank) {
     if (code == PC_BK) pos.black_king = s;
 }
 
-void edit_clear_board() {
+void edit_clear_board(Position& pos) {
     for (int s = 0; s < BOARD_SQUARES; ++s) pos.board[s] = file_of[s] ? PC_EMPTY : PC_FRAME;
     std::memset(pos.moved, 0, sizeof pos.moved);
     pos.ep_square = 0;
@@ -255,10 +255,10 @@ void edit_clear_board() {
     pos.hand_material[0] = pos.hand_material[1] = 0;
     extra_pawn_side = -1;
     pos.fifty = 0;
-    rebuild_piece_list();
+    rebuild_piece_list(pos);
 }
 
-void parse_holding(const char* line) {
+void parse_holding(Position& pos, const char* line) {
     std::memset(pos.hand, 0, sizeof pos.hand);
     pos.hand_material[0] = pos.hand_material[1] = 0;
     // The side the engine does not play gets one pawn, keyed at count 0.
@@ -294,36 +294,36 @@ void parse_holding(const char* line) {
     }
 }
 
-void refresh_hash() {
-    pos.hash = compute_hash();
+void refresh_hash(Position& pos) {
+    pos.hash = compute_hash(pos);
     pos.hold_hash = HOLD_HASH_BASE;
 }
 
-void start_new_record() {
+void start_new_record(Position& pos) {
     pos.move_number = 0;
     pos.hash_history[0] = pos.hash;
 }
 
-void set_up_board(const char* fen) {
-    set_board_from_fen(fen);
-    refresh_hash();
-    start_new_record();
+void set_up_board(Position& pos, const char* fen) {
+    set_board_from_fen(pos, fen);
+    refresh_hash(pos);
+    start_new_record(pos);
 }
 
-void set_up_position(Variant v, const char* fen, const char* holding) {
+void set_up_position(Position& pos, Variant v, const char* fen, const char* holding) {
     select_variant(v);
     restore_hand_values();
-    new_game();
-    set_up_board(fen);
+    new_game(pos);
+    set_up_board(pos, fen);
     pos.ply = 0;
-    if (holding && *holding) parse_holding(holding);
+    if (holding && *holding) parse_holding(pos, holding);
 }
 
 namespace {
 
 // The holdings key as parse_holding builds it: the lent pawn keyed at count
 // 0, the real pieces of its kind from count 2 on.
-uint32_t holdings_key() {
+uint32_t holdings_key(Position& pos) {
     uint32_t h = HOLD_HASH_BASE;
     for (int32_t side = 0; side < 2; ++side)
         for (int32_t code = PC_WP; code <= PC_BB; ++code) {
@@ -339,7 +339,7 @@ uint32_t holdings_key() {
 
 }  // namespace
 
-void settle_extra_pawn() {
+void settle_extra_pawn(Position& pos) {
     const int32_t other = engine_side ? 1 : 0;
     if (extra_pawn_side < 0 || extra_pawn_side == other) return;
     // When that side's pawns have all been dropped since, the lent one went
@@ -351,10 +351,10 @@ void settle_extra_pawn() {
     } else {
         extra_pawn_side = -1;
     }
-    pos.hold_hash = holdings_key();
+    pos.hold_hash = holdings_key(pos);
 }
 
-int32_t real_hand_count(int32_t side, int32_t code) {
+int32_t real_hand_count(const Position& pos, int32_t side, int32_t code) {
     const int32_t n = pos.hand[side][code];
     return side == extra_pawn_side && code == PC_WP + side && n > 0 ? n - 1 : n;
 }

@@ -50,7 +50,7 @@ const char* book_file_name() {
 }
 
 // The placement key does not hold the side to move; the low bit does here.
-uint32_t book_position_key() { return pos.white_to_move ? pos.hash : pos.hash ^ 1u; }
+uint32_t book_position_key(const Position& pos) { return pos.white_to_move ? pos.hash : pos.hash ^ 1u; }
 
 // No fatal-error handler: the library ends the program after any handler
 // returns, while without one a damaged file only fails the call, with the
@@ -157,12 +157,12 @@ void read_pgn_tags(std::FILE* f) {
     }
 }
 
-void start_book_game() {
-    new_game();
+void start_book_game(Position& pos) {
+    new_game(pos);
     book_ply = 0;
     book_learn_hash = 0;
-    refresh_hash();
-    start_new_record();
+    refresh_hash(pos);
+    start_new_record(pos);
     pos.ply = 0;
 }
 
@@ -242,24 +242,24 @@ void read_move_token(std::FILE* f, int first, char* token) {
 }
 
 // Plays the first legal move written as the token; 0 when there is none.
-int32_t play_pgn_move(const BookBuild& b, const char* token) {
+int32_t play_pgn_move(Position& pos, const BookBuild& b, const char* token) {
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_moves(pos, list, GEN_ALL).count;
     char san[SAN_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {
-        move_to_san(list[i], san);
+        move_to_san(pos, list[i], san);
         if (std::strcmp(san, token) != 0) continue;
-        make_move(list, i);
-        if (last_move_legal(list, i)) return 1;
+        make_move(pos, list, i);
+        if (last_move_legal(pos, list, i)) return 1;
         std::printf("Illegal move from PGN!\n");
         std::printf("Game: %d Move: %s\n", b.games, token);
-        unmake_move(list, i);
+        unmake_move(pos, list, i);
     }
     return 0;
 }
 
-void count_book_position(const BookBuild& b) {
-    const uint32_t key = book_position_key();
+void count_book_position(Position& pos, const BookBuild& b) {
+    const uint32_t key = book_position_key(pos);
     uint8_t& seen = b.cache[static_cast<unsigned long long>(key) % static_cast<unsigned long long>(b.cache_size)];
     if (seen < CACHE_OCCURRENCES) {
         ++seen;
@@ -275,9 +275,9 @@ void count_book_position(const BookBuild& b) {
         b.failure = gdbm_errno == GDBM_NO_ERROR ? GDBM_FILE_WRITE_ERROR : gdbm_errno;
 }
 
-void parse_pgn_game(const BookBuild& b) {
+void parse_pgn_game(Position& pos, const BookBuild& b) {
     std::FILE* f = b.pgn;
-    start_book_game();
+    start_book_game(pos);
     std::printf(".");
     int32_t half_moves = 0;
     char token[BOOK_TEXT_SIZE];
@@ -300,11 +300,11 @@ void parse_pgn_game(const BookBuild& b) {
             if (!skip_move_number(f)) return;
         } else if (is_letter(c)) {
             read_move_token(f, c, token);
-            if (!play_pgn_move(b, token) || ++half_moves > BOOK_MAX_PLIES) {
+            if (!play_pgn_move(pos, b, token) || ++half_moves > BOOK_MAX_PLIES) {
                 skip_to_next_tag(f);
                 return;
             }
-            count_book_position(b);
+            count_book_position(pos, b);
         }
     }
 }
@@ -509,7 +509,7 @@ void abandon_build(const BookBuild& b, const BuildNames& names) {
 
 }  // namespace
 
-int32_t build_binary_book(BookAnswerReader read_answer) {
+int32_t build_binary_book(Position& pos, BookAnswerReader read_answer) {
     char line[BOOK_TEXT_SIZE] = "";
     std::printf("\nName of PGN book:");
     if (!read_answer(line)) line[0] = '\0';
@@ -549,7 +549,7 @@ int32_t build_binary_book(BookAnswerReader read_answer) {
     while (!std::feof(b.pgn) && !std::ferror(b.pgn) && b.failure == GDBM_NO_ERROR) {
         ++b.games;
         read_pgn_tags(b.pgn);
-        parse_pgn_game(b);
+        parse_pgn_game(pos, b);
     }
     std::free(b.cache);
 
@@ -581,7 +581,7 @@ int32_t pick_book_candidate(int64_t* weights, int32_t count) {
     return best;
 }
 
-Move probe_binary_book() {
+Move probe_binary_book(Position& pos) {
     random_seed(static_cast<uint32_t>(std::time(nullptr)));
     GDBM_FILE db = open_book(GDBM_READER);
     if (!db) {
@@ -595,7 +595,7 @@ Move probe_binary_book() {
     }
 
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     Move candidates[MOVE_LIST_SIZE];
     int64_t weights[MOVE_LIST_SIZE];
     int32_t raw = 0, cut = 0;
@@ -605,25 +605,25 @@ Move probe_binary_book() {
     // reply's key follows it in the history is_repetition reads.
     pos.ply = 1;
     for (int32_t i = 0; i < n; ++i) {
-        make_move(list, i);
-        if (!last_move_legal(list, i)) {
-            unmake_move(list, i);
+        make_move(pos, list, i);
+        if (!last_move_legal(pos, list, i)) {
+            unmake_move(pos, list, i);
             continue;
         }
         pos.hash_history[pos.move_number + pos.ply - 1] = pos.hash;
-        if (is_repetition()) {
+        if (is_repetition(pos)) {
             // The opponent may be steering into a repetition through the
             // book: leave the book for the rest of the game.
             std::printf("Anti-book-rep-trick...\n");
             book_ply = 50;
-            unmake_move(list, i);
+            unmake_move(pos, list, i);
             pos.ply = saved_ply;
             gdbm_close(db);
             return zero_move;
         }
         uint32_t count = 0;
-        const int32_t found = fetch_count(db, book_position_key(), &count);
-        unmake_move(list, i);
+        const int32_t found = fetch_count(db, book_position_key(pos), &count);
+        unmake_move(pos, list, i);
         if (found < 0) {
             report_unusable_book();
             pos.ply = saved_ply;

@@ -32,11 +32,11 @@ using BookAnswerReader = int32_t (*)(char* line);
 // so in one line, removes what it wrote and leaves the old book as it was. Each game is replayed
 // from a new game on the board; returns the number of games begun, 0 when
 // it stopped before the first.
-int32_t build_binary_book(BookAnswerReader read_answer);
+int32_t build_binary_book(Position& pos, BookAnswerReader read_answer);
 
 // The weighted book move of the current position; zero_move (target 0)
 // when the book has none.
-Move probe_binary_book();
+Move probe_binary_book(Position& pos);
 
 // Adds a random boost of up to 1.35 times the largest weight to each of the
 // count weights, then returns the index of the largest (the first on ties).

@@ -162,7 +162,7 @@ void close_learn_files() {
     }
 }
 
-void learn_store(int32_t score, int32_t best, int32_t depth) {
+void learn_store(const Position& pos, int32_t score, int32_t best, int32_t depth) {
     std::printf("Learning score: %d  best: %d  depth:%d  hash: %X\n", score, best, depth, pos.hash);
     std::FILE* f = learn_file_of_variant();
     if (!f) return;

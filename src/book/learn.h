@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "board/position.h"
 #include <cstdio>
 
 // File layout, little-endian: record_count and last_slot, then 20-byte
@@ -24,7 +26,7 @@ void open_learn_files();
 void close_learn_files();
 
 // Appends the root result of a think to the variant's file.
-void learn_store(int32_t score, int32_t best, int32_t depth);
+void learn_store(const Position& pos, int32_t score, int32_t best, int32_t depth);
 
 // One remembered root result as the file holds it.
 struct LearnedPosition {

@@ -89,14 +89,14 @@ int32_t load_text_book() {
     return 1;
 }
 
-int32_t collect_book_candidates(Move* out) {
+int32_t collect_book_candidates(Position& pos, Move* out) {
     // No line holds a move past its 20th, so a longer game has no book move
     // (and the mark looked up below stays inside its row).
     if (book_ply < 0 || book_ply >= BOOK_LINE_MOVES) return 0;
     const int32_t prefix = 4 * book_ply;
 
     Move list[MOVE_LIST_SIZE];
-    const int32_t moves = generate_allowed_moves(list);
+    const int32_t moves = generate_allowed_moves(pos, list);
 
     int32_t count = 0;
     bool good_only = false;
@@ -117,16 +117,16 @@ int32_t collect_book_candidates(Move* out) {
         for (int32_t j = 0; j < moves; ++j) {
             move_to_coord(list[j], text);
             if (std::strcmp(text, want) != 0) continue;
-            if (move_is_legal(list, j) && count < BOOK_MAX_LINES) out[count++] = list[j];
+            if (move_is_legal(pos, list, j) && count < BOOK_MAX_LINES) out[count++] = list[j];
         }
     }
     return count;
 }
 
-Move probe_text_book() {
+Move probe_text_book(Position& pos) {
     random_seed(static_cast<uint32_t>(std::time(nullptr)));
     Move candidates[BOOK_MAX_LINES];
-    const int32_t count = collect_book_candidates(candidates);
+    const int32_t count = collect_book_candidates(pos, candidates);
     if (count == 0) return zero_move;
     std::printf("Book moves: %d\n", count);
     return candidates[random_next() % count];

@@ -42,7 +42,7 @@ int32_t load_text_book();
 
 // Fills out (room for BOOK_MAX_LINES moves) with the legal book continuations
 // of book_line, a move once per line that holds it; returns their number.
-int32_t collect_book_candidates(Move* out);
+int32_t collect_book_candidates(Position& pos, Move* out);
 
 // A random candidate, weighted by the lines holding it; zero_move when none.
-Move probe_text_book();
+Move probe_text_book(Position& pos);

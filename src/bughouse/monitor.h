@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "board/position.h"
+
 // The results of the previous run by piece kind, 1 when one more such piece
 // gave the opponent a mating move. Written only by drop_mate_monitor; 0 at
 // start-up.
@@ -17,4 +19,4 @@ extern DropMates drop_mates;
 // reset = 1 clears the five flags silently ("new"); reset = 0 tests the
 // position with the opponent to move and tells the partner what changed.
 // The position is the same afterwards.
-void drop_mate_monitor(int32_t reset);
+void drop_mate_monitor(Position& pos, int32_t reset);

@@ -198,9 +198,9 @@ bool needs_no_answer(const char* t) {
     return false;
 }
 
-int32_t pieces_in_hand(int32_t side) {
+int32_t pieces_in_hand(Position& pos, int32_t side) {
     int32_t n = 0;
-    for (int32_t code = PC_WP + side; code <= PC_BB; code += 2) n += real_hand_count(side, code);
+    for (int32_t code = PC_WP + side; code <= PC_BB; code += 2) n += real_hand_count(pos, side, code);
     return n;
 }
 
@@ -287,13 +287,13 @@ void handle_ptell(const char* line) {
     }
 }
 
-void handle_holding(const char* line) {
-    const int32_t before[2] = {pieces_in_hand(0), pieces_in_hand(1)};
-    parse_holding(line);
+void handle_holding(Position& pos, const char* line) {
+    const int32_t before[2] = {pieces_in_hand(pos, 0), pieces_in_hand(pos, 1)};
+    parse_holding(pos, line);
     // In bughouse a piece comes into a hand only by a capture on the
     // partner's board, where nothing moves while the partner sits lost: it
     // plays on.
-    if (pieces_in_hand(0) > before[0] || pieces_in_hand(1) > before[1]) partner_dead = 0;
+    if (pieces_in_hand(pos, 0) > before[0] || pieces_in_hand(pos, 1) > before[1]) partner_dead = 0;
 }
 
 void reset_partner_state() {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "board/position.h"
+
 extern int32_t go_fast;       // waiting input does not stop a search; short thinks
 extern int32_t partner_dead;  // the partner is lost
 extern int32_t piece_wait;    // the partner sits until a mating piece is safe
@@ -46,7 +48,7 @@ void reset_partner_state();
 // Reads a "holding" line into the position (parse_holding) and notes what
 // it shows of the partner's board: a capture there means the partner plays
 // on, so a "dead" it told before no longer stands.
-void handle_holding(const char* line);
+void handle_holding(Position& pos, const char* line);
 
 // Obeys one "ptell" line (already lower-cased by the interpreter): replies
 // through "tellics" lines and changes the partner state and hand_value.

@@ -7,19 +7,19 @@
 
 int64_t perft_count = 0;
 
-void perft(int32_t depth) {
+void perft(Position& pos, int32_t depth) {
     // The undo stack has one entry per ply: deeper trees are not counted.
     if (depth <= 0 || pos.ply >= MAX_PLY) return;
     const int32_t saved_ep = pos.ep_square;
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_moves(pos, list, GEN_ALL).count;
     for (int32_t i = 0; i < n; ++i) {
-        make_move(list, i);
-        if (last_move_legal(list, i)) {
+        make_move(pos, list, i);
+        if (last_move_legal(pos, list, i)) {
             ++perft_count;
-            perft(depth - 1);
+            perft(pos, depth - 1);
         }
-        unmake_move(list, i);
+        unmake_move(pos, list, i);
     }
     pos.ep_square = saved_ep;
 }

@@ -78,7 +78,7 @@ constexpr int32_t PROOF_THINK_CS = 100;
 // in suicide and losers, the proof search's choice with its refinement,
 // check or hand-over and verification all take part; no book or learned
 // position does.
-int64_t think_nodes(const SignatureSet& set) {
+int64_t think_nodes(const Position& pos, const SignatureSet& set) {
     // Every position from empty tables, whichever ran before.
     tt_clear();
     ecache_clear();
@@ -88,9 +88,8 @@ int64_t think_nodes(const SignatureSet& set) {
     stepped_now = {1000, 0};
     ClockSettings clock = DEFAULT_CLOCK_SETTINGS;
     clock.fixed_time = set.depth > 0 ? UNLIMITED_CS : PROOF_THINK_CS;
-    think(SearchRequest{.depth_limit = set.depth, .use_books = 0, .search_mode = set.mode, .clock = clock},
+    think(pos, SearchRequest{.depth_limit = set.depth, .use_books = 0, .search_mode = set.mode, .clock = clock},
           signature_host);
-    pos.ply = 0;
     // The alpha-beta search's nodes and the proof trees' generated moves.
     return main_searcher.nodes + pn.nodes;
 }
@@ -137,8 +136,9 @@ void signature_release() {
 }
 
 int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {
-    set_up_position(set.variant, p.fen, p.holding);
-    return think_nodes(set);
+    Position pos{};
+    set_up_position(pos, set.variant, p.fen, p.holding);
+    return think_nodes(pos, set);
 }
 
 int64_t signature_nodes(const SignatureSet& set) {

@@ -29,11 +29,11 @@ void print_rate(const char* label, int32_t count, long start_ms, long end_ms) {
 
 }  // namespace
 
-void speed_test() {
+void speed_test(Position& pos) {
     static Move list[MOVE_LIST_SIZE];
     long start = processor_ms();
     int32_t moves = 0;
-    for (int32_t i = 0; i < GENERATIONS; ++i) moves = generate_moves(list, GEN_ALL).count;
+    for (int32_t i = 0; i < GENERATIONS; ++i) moves = generate_moves(pos, list, GEN_ALL).count;
     print_rate("Movegen speed", GENERATIONS, start, processor_ms());
 
     const int32_t saved_ply = pos.ply;
@@ -41,8 +41,8 @@ void speed_test() {
     start = processor_ms();
     if (moves > 0) {
         for (int32_t i = 0, k = 0; i < MAKE_UNMAKES; ++i) {
-            make_move(list, k);
-            unmake_move(list, k);
+            make_move(pos, list, k);
+            unmake_move(pos, list, k);
             if (++k == moves) k = 0;
         }
     }
@@ -51,10 +51,10 @@ void speed_test() {
 
     start = processor_ms();
     for (int32_t i = 0; i < EVALUATIONS; ++i) {
-        evaluate();
+        evaluate(pos);
         ++pos.hash;  // defeats the evaluation cache
     }
     print_rate("Eval speed", EVALUATIONS, start, processor_ms());
-    pos.hash = compute_hash();
+    pos.hash = compute_hash(pos);
     pos.hold_hash = HOLD_HASH_BASE;
 }

@@ -2,4 +2,6 @@
 // position.
 #pragma once
 
-void speed_test();
+#include "board/position.h"
+
+void speed_test(Position& pos);

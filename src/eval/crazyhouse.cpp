@@ -148,16 +148,16 @@ int32_t king_danger_row(int32_t held) {
 }
 
 // Attacked squares next to king square k; frame squares are not examined.
-int32_t attacked_neighbours(int32_t k, int32_t by_white) {
+int32_t attacked_neighbours(const Position& pos, int32_t k, int32_t by_white) {
     int32_t n = 0;
     for (int32_t d : king_neighbours) {
         const int32_t s = k + d;
-        if (pos.board[s] != PC_FRAME) n += is_attacked(s, by_white);
+        if (pos.board[s] != PC_FRAME) n += is_attacked(pos, s, by_white);
     }
     return n;
 }
 
-int32_t piece_score(int32_t sw, int32_t sb) {
+int32_t piece_score(const Position& pos, int32_t sw, int32_t sb) {
     const int32_t wk = pos.white_king, bk = pos.black_king;
     int32_t score = 0;
     // The list may have holes left by captures: walk until every piece is met.
@@ -180,7 +180,7 @@ int32_t piece_score(int32_t sw, int32_t sb) {
     return score;
 }
 
-int32_t structure_score() {
+int32_t structure_score(const Position& pos) {
     int32_t score = 0;
     if (!pos.white_castled && pos.moved[SQ_E1]) score -= 30;
     if (!pos.black_castled && pos.moved[SQ_E8]) score += 30;
@@ -189,24 +189,24 @@ int32_t structure_score() {
     return score;
 }
 
-int32_t king_safety_score(int32_t white_held, int32_t black_held) {
-    const int32_t n_white = attacked_neighbours(pos.white_king, 0);
-    const int32_t n_black = attacked_neighbours(pos.black_king, 1);
+int32_t king_safety_score(const Position& pos, int32_t white_held, int32_t black_held) {
+    const int32_t n_white = attacked_neighbours(pos, pos.white_king, 0);
+    const int32_t n_black = attacked_neighbours(pos, pos.black_king, 1);
     return eval_params.king_danger[king_danger_row(white_held)][n_black] -
            eval_params.king_danger[king_danger_row(black_held)][n_white];
 }
 
 }  // namespace
 
-int32_t evaluate_crazyhouse() {
+int32_t evaluate_crazyhouse(const Position& pos) {
     // Holdings are not in the cache key, so the hand material is never stored.
     const int32_t hand = pos.hand_material[0] + pos.hand_material[1];
     int32_t board_score;
-    if (ecache_probe(&board_score)) return score_for_side_to_move(board_score + hand);
+    if (ecache_probe(pos, &board_score)) return score_for_side_to_move(pos, board_score + hand);
 
     const int32_t white_held = pos.hand_material[0], black_held = -pos.hand_material[1];
     const int32_t sw = hand_shift(white_held), sb = hand_shift(black_held);
-    board_score = piece_score(sw, sb) + structure_score() + king_safety_score(white_held, black_held);
-    ecache_store(board_score);
-    return score_for_side_to_move(board_score + hand);
+    board_score = piece_score(pos, sw, sb) + structure_score(pos) + king_safety_score(pos, white_held, black_held);
+    ecache_store(pos, board_score);
+    return score_for_side_to_move(pos, board_score + hand);
 }

@@ -26,4 +26,4 @@ constexpr SquareTable mirrored_table(const SquareTable& white) {
     return t;
 }
 
-int32_t evaluate_crazyhouse();
+int32_t evaluate_crazyhouse(const Position& pos);

@@ -16,7 +16,7 @@ EvalCache ecache = {};
 namespace {
 
 // The key is unsigned so that keys above 2^31 still land inside the table.
-ECacheEntry& ecache_slot() { return ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)]; }
+ECacheEntry& ecache_slot(const Position& pos) { return ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)]; }
 
 }  // namespace
 
@@ -41,34 +41,34 @@ void ecache_release() {
     ecache.entries = nullptr;
 }
 
-int32_t ecache_probe(int32_t* white_score) {
+int32_t ecache_probe(const Position& pos, int32_t* white_score) {
     ++ecache.probes;
-    const ECacheEntry& entry = ecache_slot();
+    const ECacheEntry& entry = ecache_slot(pos);
     if (entry.key != pos.hash) return 0;
     ++ecache.hits;
     *white_score = entry.score;
     return 1;
 }
 
-void ecache_store(int32_t white_score) {
-    ECacheEntry& entry = ecache_slot();
+void ecache_store(const Position& pos, int32_t white_score) {
+    ECacheEntry& entry = ecache_slot(pos);
     entry.key = pos.hash;
     entry.score = white_score;
 }
 
-int32_t evaluate() {
+int32_t evaluate(Position& pos) {
     switch (rules().evaluator) {
         case EVALUATOR_NORMAL:
-            if (game_phase == PHASE_OPENING) return evaluate_opening();
-            if (game_phase == PHASE_ENDGAME) return evaluate_endgame();
-            return evaluate_middlegame();
-        case EVALUATOR_SUICIDE: return evaluate_suicide();
-        case EVALUATOR_LOSERS: return evaluate_losers();
-        default: return evaluate_crazyhouse();
+            if (game_phase == PHASE_OPENING) return evaluate_opening(pos);
+            if (game_phase == PHASE_ENDGAME) return evaluate_endgame(pos);
+            return evaluate_middlegame(pos);
+        case EVALUATOR_SUICIDE: return evaluate_suicide(pos);
+        case EVALUATOR_LOSERS: return evaluate_losers(pos);
+        default: return evaluate_crazyhouse(pos);
     }
 }
 
-void classify_game_phase() {
+void classify_game_phase(const Position& pos) {
     int32_t pieces = 0;
     // Captures leave holes in the list, so every slot is looked at.
     for (int slot = 1; slot < PIECE_SLOTS; ++slot) {

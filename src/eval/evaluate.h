@@ -18,10 +18,10 @@ extern int32_t game_phase;
 
 // Static score of the current position from the side to move's point of
 // view, by the evaluator of the variant (and, in normal chess, the phase).
-int32_t evaluate();
+int32_t evaluate(Position& pos);
 
 // Sets game_phase from the pieces on the board, once per think.
-void classify_game_phase();
+void classify_game_phase(const Position& pos);
 
 // key is the placement key `hash` alone; score is from White's point of view.
 struct ECacheEntry {
@@ -55,10 +55,12 @@ void ecache_clear();
 // Counts a probe of the current position's slot; when the slot holds its key,
 // counts a hit, puts the stored White-view score in *white_score and returns 1.
 // Holdings are not part of the key: callers add what depends on them.
-int32_t ecache_probe(int32_t* white_score);
+int32_t ecache_probe(const Position& pos, int32_t* white_score);
 
 // Overwrites the current position's slot with its key and White-view score.
-void ecache_store(int32_t white_score);
+void ecache_store(const Position& pos, int32_t white_score);
 
 // Evaluators score for White and answer for the side to move.
-inline int32_t score_for_side_to_move(int32_t white_score) { return pos.white_to_move ? white_score : -white_score; }
+inline int32_t score_for_side_to_move(const Position& pos, int32_t white_score) {
+    return pos.white_to_move ? white_score : -white_score;
+}

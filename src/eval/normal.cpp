@@ -118,7 +118,7 @@ inline int32_t rear_rank(const PawnFiles& f, bool white, int x) {
 // Visits the occupied slots in order; holes are skipped and the walk stops
 // once every piece has been met.
 template <typename Visit>
-inline void for_each_piece(Visit visit) {
+inline void for_each_piece(const Position& pos, Visit visit) {
     for (int slot = 1, seen = 0; slot < PIECE_SLOTS && seen < pos.piece_count; ++slot) {
         const int32_t s = pos.piece_list[slot];
         if (s == 0) continue;
@@ -127,14 +127,14 @@ inline void for_each_piece(Visit visit) {
     }
 }
 
-void gather_pawn_files(PawnFiles& f) {
+void gather_pawn_files(const Position& pos, PawnFiles& f) {
     for (int x = 0; x < FILE_ENTRIES; ++x) {
         f.white_pawn_count[x] = 0;
         f.black_pawn_count[x] = 0;
         f.white_rear_pawn_rank[x] = 7;
         f.black_rear_pawn_rank[x] = 2;
     }
-    for_each_piece([&f](int32_t s, int32_t code) {
+    for_each_piece(pos, [&f](int32_t s, int32_t code) {
         const int x = file_index(s);
         const int32_t r = rank_of[s];
         if (code == PC_WP) {
@@ -191,7 +191,7 @@ int32_t rook_terms(const PawnFiles& f, const PhaseTerms& t, int32_t s, bool whit
 }
 
 // A queen out early while minor pieces still stand at home.
-int32_t queen_terms(const PhaseTerms& t, int32_t s, bool white) {
+int32_t queen_terms(const Position& pos, const PhaseTerms& t, int32_t s, bool white) {
     if (!t.queen_development) return QUEEN_VALUE;
     const int32_t home = white ? SQ_D1 : SQ_D8;
     const int32_t back = white ? 0 : SQ_A8 - SQ_A1;
@@ -200,7 +200,7 @@ int32_t queen_terms(const PhaseTerms& t, int32_t s, bool white) {
     return s != home && minor_at_home ? QUEEN_VALUE - 4 : QUEEN_VALUE;
 }
 
-int32_t king_terms(const PawnFiles& f, const PhaseTerms& t, int32_t s, bool white) {
+int32_t king_terms(const Position& pos, const PawnFiles& f, const PhaseTerms& t, int32_t s, bool white) {
     const int i = file_index(s);
     const int32_t r = own_rank(s, white);
     int32_t score = white ? pst_king_white[s] : pst_king_black[s];
@@ -243,7 +243,7 @@ void count_piece(PieceCounts& c, int32_t code) {
     }
 }
 
-int32_t piece_terms(const PawnFiles& f, const PhaseTerms& t, int32_t s, int32_t code) {
+int32_t piece_terms(const Position& pos, const PawnFiles& f, const PhaseTerms& t, int32_t s, int32_t code) {
     const bool white = is_white_piece(code);
     int32_t score = 0;
     switch (code) {
@@ -256,15 +256,15 @@ int32_t piece_terms(const PawnFiles& f, const PhaseTerms& t, int32_t s, int32_t 
         case PC_WR:
         case PC_BR: score = rook_terms(f, t, s, white); break;
         case PC_WQ:
-        case PC_BQ: score = queen_terms(t, s, white); break;
+        case PC_BQ: score = queen_terms(pos, t, s, white); break;
         case PC_WK:
-        case PC_BK: score = t.king_safety ? king_terms(f, t, s, white) : 0; break;
+        case PC_BK: score = t.king_safety ? king_terms(pos, f, t, s, white) : 0; break;
         default: break;
     }
     return white ? score : -score;
 }
 
-int32_t blocked_centre(const PhaseTerms& t) {
+int32_t blocked_centre(const Position& pos, const PhaseTerms& t) {
     int32_t score = 0;
     if (pos.moved[SQ_D2] == 0 && pos.board[SQ_D3] != PC_EMPTY) score -= t.blocked_centre;
     if (pos.moved[SQ_E2] == 0 && pos.board[SQ_E3] != PC_EMPTY) score -= t.blocked_centre;
@@ -275,7 +275,7 @@ int32_t blocked_centre(const PhaseTerms& t) {
 
 // Only with the kings more than two files apart. Files without pawns of the
 // storming side count as fully advanced (7), by the arrays' start values.
-int32_t pawn_storm(const PawnFiles& f, const PhaseTerms& t) {
+int32_t pawn_storm(const Position& pos, const PawnFiles& f, const PhaseTerms& t) {
     const int w = file_index(pos.white_king);
     const int b = file_index(pos.black_king);
     if (w - b <= 2 && b - w <= 2) return 0;
@@ -337,19 +337,19 @@ bool pawnless_draw(const PieceCounts& c) {
     return false;
 }
 
-int32_t white_view_score(const PhaseTerms& t) {
+int32_t white_view_score(const Position& pos, const PhaseTerms& t) {
     PawnFiles f;
-    gather_pawn_files(f);
+    gather_pawn_files(pos, f);
 
     PieceCounts counts{};
     int32_t score = 0;
-    for_each_piece([&](int32_t s, int32_t code) {
+    for_each_piece(pos, [&](int32_t s, int32_t code) {
         count_piece(counts, code);
-        score += piece_terms(f, t, s, code);
+        score += piece_terms(pos, f, t, s, code);
     });
 
-    score += blocked_centre(t);
-    if (t.king_safety) score += pawn_storm(f, t);
+    score += blocked_centre(pos, t);
+    if (t.king_safety) score += pawn_storm(pos, f, t);
 
     const bool any_pawn = counts.pawns[0] + counts.pawns[1] > 0;
     if (t.imbalance_always || (t.imbalance_with_pawns && any_pawn)) score += material_imbalance(counts);
@@ -361,17 +361,17 @@ int32_t white_view_score(const PhaseTerms& t) {
     return score;
 }
 
-int32_t evaluate_cached(const PhaseTerms& t) {
+int32_t evaluate_cached(const Position& pos, const PhaseTerms& t) {
     int32_t white_score;
-    if (!ecache_probe(&white_score)) {
-        white_score = white_view_score(t);
-        ecache_store(white_score);
+    if (!ecache_probe(pos, &white_score)) {
+        white_score = white_view_score(pos, t);
+        ecache_store(pos, white_score);
     }
-    return score_for_side_to_move(white_score);
+    return score_for_side_to_move(pos, white_score);
 }
 
 }  // namespace
 
-int32_t evaluate_opening() { return evaluate_cached(opening_terms); }
-int32_t evaluate_middlegame() { return evaluate_cached(middlegame_terms); }
-int32_t evaluate_endgame() { return evaluate_cached(endgame_terms); }
+int32_t evaluate_opening(const Position& pos) { return evaluate_cached(pos, opening_terms); }
+int32_t evaluate_middlegame(const Position& pos) { return evaluate_cached(pos, middlegame_terms); }
+int32_t evaluate_endgame(const Position& pos) { return evaluate_cached(pos, endgame_terms); }

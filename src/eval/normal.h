@@ -98,6 +98,6 @@ inline constexpr SquareTable pst_king_endgame = table_from_grid(normal_grids::ki
 
 // Each probes the evaluation cache first and stores the White-view score on
 // a miss; the result is for the side to move.
-int32_t evaluate_opening();
-int32_t evaluate_middlegame();
-int32_t evaluate_endgame();
+int32_t evaluate_opening(const Position& pos);
+int32_t evaluate_middlegame(const Position& pos);
+int32_t evaluate_endgame(const Position& pos);

@@ -25,9 +25,9 @@ int32_t placement(int32_t code, int32_t s) {
 
 }  // namespace
 
-int32_t evaluate_suicide() {
+int32_t evaluate_suicide(const Position& pos) {
     int32_t score;
-    if (ecache_probe(&score)) return score_for_side_to_move(score);
+    if (ecache_probe(pos, &score)) return score_for_side_to_move(pos, score);
 
     score = pos.material_sum;
     // The list may have holes left by captures: walk until every piece is met.
@@ -38,6 +38,6 @@ int32_t evaluate_suicide() {
         ++seen;
         score += placement(pos.board[s], s);
     }
-    ecache_store(score);
-    return score_for_side_to_move(score);
+    ecache_store(pos, score);
+    return score_for_side_to_move(pos, score);
 }

@@ -3,4 +3,6 @@
 
 #include <cstdint>
 
-int32_t evaluate_suicide();
+#include "board/position.h"
+
+int32_t evaluate_suicide(const Position& pos);

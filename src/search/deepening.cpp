@@ -19,9 +19,9 @@ constexpr int32_t STOPPED_DROP_LIMIT = 50;
 constexpr int32_t LOST_ANYWAY = -900000;
 
 // The first legal move of the list, zero_move when there is none.
-Move first_legal_move(const Move* list, int32_t count) {
+Move first_legal_move(Position& pos, const Move* list, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
-        if (move_is_legal(list, i)) return list[i];
+        if (move_is_legal(pos, list, i)) return list[i];
     return zero_move;
 }
 
@@ -66,6 +66,7 @@ Move search_iteration(Searcher& s, int32_t prev, bool* refused) {
 
 DeepeningResult iterative_deepening(Searcher& s, WallClock start, int32_t budget_cs, const Move* root_moves,
                                     int32_t root_count, int32_t saved_ep) {
+    Position& pos = s.pos;
     search_start = start;
     time_for_move = budget_cs;
     DeepeningResult r{zero_move, 0, false, false, 0};
@@ -112,7 +113,7 @@ DeepeningResult iterative_deepening(Searcher& s, WallClock start, int32_t budget
     }
     // Every iteration may have been refused; a legal move is still owed.
     if (!accepted) {
-        r.best = same_move(last_complete, zero_move) ? first_legal_move(root_moves, root_count) : last_complete;
+        r.best = same_move(last_complete, zero_move) ? first_legal_move(pos, root_moves, root_count) : last_complete;
         r.score = 0;
     }
     return r;

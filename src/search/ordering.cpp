@@ -76,19 +76,20 @@ void swap_killers(Move& a, int32_t& ac, Move& b, int32_t& bc) {
 
 }  // namespace
 
-int32_t capture_score(const Move& m) {
+int32_t capture_score(const Position& pos, const Move& m) {
     if (m.captured == PC_EMPTY) return 0;
     const CaptureTables& t = tables_for_variant();
     return t.victim[m.captured] - t.attacker[pos.board[m.from]] + 50000;
 }
 
 void order_moves(Searcher& s, const Move* moves, int32_t* scores, int32_t count, int32_t best) {
+    Position& pos = s.pos;
     const int32_t ply = pos.ply;
     if (s.follow_pv) {
         s.follow_pv = 0;
         const Move& pv_move = s.pv_table[1][ply];
         for (int32_t i = 0; i < count; ++i) {
-            const int32_t cs = capture_score(moves[i]);
+            const int32_t cs = capture_score(pos, moves[i]);
             if (same_ordering_move(moves[i], pv_move)) {
                 scores[i] = cs + ORDER_FIRST_BONUS;
                 s.follow_pv = 1;
@@ -101,7 +102,7 @@ void order_moves(Searcher& s, const Move* moves, int32_t* scores, int32_t count,
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
-        int32_t score = capture_score(moves[i]);
+        int32_t score = capture_score(pos, moves[i]);
         if (best != -1 && i == best) score += ORDER_FIRST_BONUS;
         scores[i] = score + history_bonus(s, moves[i]) + killer_bonus(s, moves[i], ply);
     }

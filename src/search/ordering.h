@@ -22,7 +22,7 @@ inline bool same_ordering_move(const Move& a, const Move& b) {
 
 // Victim value minus attacker rank plus 50000 for a capture, else 0; read
 // before the move is made.
-int32_t capture_score(const Move& m);
+int32_t capture_score(const Position& pos, const Move& m);
 
 // Fills scores[0..count-1]. best is the list index to try first, -1 for none.
 void order_moves(Searcher& s, const Move* moves, int32_t* scores, int32_t count, int32_t best);

@@ -14,6 +14,7 @@
 #include "search/report.h"
 #include "search/proof_pool.h"
 #include "search/request.h"
+#include "search/searcher.h"
 #include "search/tt.h"
 
 int32_t forced_win_announced = 0;
@@ -89,29 +90,29 @@ const Move* tree_move_above = nullptr;
 // only when it differs.
 Move last_line_move = zero_move;
 int32_t last_line_score = 0;
-void post_growing_line(const PNNode* root);
+void post_growing_line(Position& pos, const PNNode* root);
 
 PNRef ref_of(const PNNode* n) { return static_cast<PNRef>(reinterpret_cast<const uint32_t*>(n) - pn.pool); }
 
-int32_t root_side_to_move() { return pos.white_to_move == (search_outcome.root_black ? 0 : 1); }
+int32_t root_side_to_move(Position& pos) { return pos.white_to_move == (search_outcome.root_black ? 0 : 1); }
 
 // The value of a position that the given colour (1 White) has won.
 uint32_t won_by(int32_t white) { return white == (search_outcome.root_black ? 0 : 1) ? PN_WON : PN_LOST; }
 
 // With captures, the captures alone: a quiet promotion is no capture that
 // losers makes compulsory.
-int32_t generate(Move* list, int32_t captures) {
-    if (captures) return generate_captures(list);
-    return generate_moves(list, GEN_ALL).count;
+int32_t generate(Position& pos, Move* list, int32_t captures) {
+    if (captures) return generate_captures(pos, list);
+    return generate_moves(pos, list, GEN_ALL).count;
 }
 
 // The legal moves among those generated; with first_only, 1 as soon as one
 // is found.
-int32_t count_legal(Move* list, int32_t captures, int32_t first_only) {
-    const int32_t n = generate(list, captures);
+int32_t count_legal(Position& pos, Move* list, int32_t captures, int32_t first_only) {
+    const int32_t n = generate(pos, list, captures);
     int32_t legal = 0;
     for (int32_t i = 0; i < n; ++i) {
-        legal += move_is_legal(list, i);
+        legal += move_is_legal(pos, list, i);
         if (legal && first_only) break;
     }
     return legal;
@@ -119,8 +120,8 @@ int32_t count_legal(Move* list, int32_t captures, int32_t first_only) {
 
 // PN_WON or PN_LOST when a colour has no piece left on the board (kings not
 // counted unless count_kings), else PN_UNKNOWN.
-uint32_t bare_side_value(bool count_kings) {
-    const PieceHolders h = piece_holders(count_kings);
+uint32_t bare_side_value(Position& pos, bool count_kings) {
+    const PieceHolders h = piece_holders(pos, count_kings);
     if (!h.white) return won_by(1);
     if (!h.black) return won_by(0);
     return PN_UNKNOWN;
@@ -130,26 +131,26 @@ uint32_t bare_side_value(bool count_kings) {
 // reached by any other move keeps its parent's pieces, and the parent was
 // not bare, or it would not have been expanded. A capture or a pawn move
 // sets the fifty-move count back to 0.
-bool may_be_bare() { return pos.ply <= 1 || pos.fifty == 0; }
+bool may_be_bare(Position& pos) { return pos.ply <= 1 || pos.fifty == 0; }
 
 // A side without pieces wins where the king is a piece like any other; a
 // side down to its king wins where that is the rule.
-uint32_t terminal_value() {
+uint32_t terminal_value(Position& pos) {
     const VariantRules& r = rules();
-    if (!r.king_royal) return may_be_bare() ? bare_side_value(true) : PN_UNKNOWN;
+    if (!r.king_royal) return may_be_bare(pos) ? bare_side_value(pos, true) : PN_UNKNOWN;
     if (r.bare_king_wins) {
-        const uint32_t bare = may_be_bare() ? bare_side_value(false) : PN_UNKNOWN;
+        const uint32_t bare = may_be_bare(pos) ? bare_side_value(pos, false) : PN_UNKNOWN;
         if (bare != PN_UNKNOWN) return bare;
     }
-    if (side_to_move_in_check() && !has_legal_move())
+    if (side_to_move_in_check(pos) && !has_legal_move(pos))
         return won_by(r.no_move_wins ? pos.white_to_move : !pos.white_to_move);
     return PN_UNKNOWN;
 }
 
 int32_t capped_sum(int32_t a, int32_t b) { return a + b > PN_INFINITY ? PN_INFINITY : a + b; }
 
-void combine_children(PNNode* n) {
-    const int32_t or_node = root_side_to_move();
+void combine_children(Position& pos, PNNode* n) {
+    const int32_t or_node = root_side_to_move(pos);
     int32_t least = PN_INFINITY, sum = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
         const PNNode* c = pn_child(n, i);
@@ -166,7 +167,7 @@ void combine_children(PNNode* n) {
 // Without the game's part a won ending was proved again on every move by a
 // line back to where the game had just been, and played round and round
 // into a draw by repetition.
-int32_t repeated_on_path() {
+int32_t repeated_on_path(Position& pos) {
     const int32_t last = pos.ply < MAX_PLY ? pos.ply : MAX_PLY;
     for (int32_t i = 0; i < last; ++i)
         if (pn.path_hash[i] == pos.hash) return 1;
@@ -178,27 +179,27 @@ int32_t repeated_on_path() {
     return 0;
 }
 
-int32_t mobility() {
+int32_t mobility(Position& pos) {
     // Without a royal king every move is legal: the number alone is needed,
     // not the list.
-    if (!rules().king_royal) return count_moves();
+    if (!rules().king_royal) return count_moves(pos);
     Move list[MOVE_LIST_SIZE];
     if (rules().captures_compulsory) {
-        const int32_t captures = count_legal(list, 1, 0);
+        const int32_t captures = count_legal(pos, list, 1, 0);
         if (captures) return captures;
     }
-    return count_legal(list, 0, 0);
+    return count_legal(pos, list, 0, 0);
 }
 
-void estimate_numbers(PNNode* n) {
+void estimate_numbers(Position& pos, PNNode* n) {
     // Past the fifty-move count the game is drawn, as the alpha-beta search
     // and the claim after our move have it: a line through such a node once
     // proved a forced win that the claim then ended in a draw.
-    if (repeated_on_path() || fifty_moves_passed()) {
+    if (repeated_on_path(pos) || fifty_moves_passed(pos)) {
         n->proof = n->disproof = PN_DRAW_NUMBER;
         return;
     }
-    const int32_t m = mobility();
+    const int32_t m = mobility(pos);
     if (m == 0) {
         n->proof = n->disproof = 1;
         return;
@@ -210,7 +211,7 @@ void estimate_numbers(PNNode* n) {
     // effort off the cheapest lines, and added to a leaf's chance alone,
     // which changes only the move chosen.
     const int32_t k = rules().proof_depth_bias ? pos.ply / 6 : 0;
-    const int32_t or_node = root_side_to_move();
+    const int32_t or_node = root_side_to_move(pos);
     n->proof = k + (or_node ? 1 : m);
     n->disproof = k + (or_node ? m : 1);
 }
@@ -228,7 +229,7 @@ PNNode* proving_child(const PNNode* n, bool or_node) {
 }
 
 // The same for the node of the position on the board.
-PNNode* most_proving_child(const PNNode* n) { return proving_child(n, root_side_to_move()); }
+PNNode* most_proving_child(Position& pos, const PNNode* n) { return proving_child(n, root_side_to_move(pos)); }
 
 // The moves the search follows from n down to the tree's frontier, written
 // to line (room for MAX_PLY - 1 moves) unless it is null; returns how many.
@@ -243,12 +244,12 @@ int32_t line_below(const PNNode* n, bool or_node, Move* line) {
     return length;
 }
 
-PNNode* descend(PNNode* root) {
+PNNode* descend(Position& pos, PNNode* root) {
     PNNode* n = root;
     while (n->expanded) {
-        PNNode* next = most_proving_child(n);
+        PNNode* next = most_proving_child(pos, n);
         pn.path_hash[pos.ply] = pos.hash;
-        make_move(&next->move, 0);
+        make_move(pos, &next->move, 0);
         if (pos.ply > pn.max_depth) pn.max_depth = pos.ply;
         n = next;
     }
@@ -263,21 +264,21 @@ PNNode* descend(PNNode* root) {
 // descent from the root would come down the same path to it: the search goes
 // on from there, without walking the position up and down again. Returns that
 // node (the root when every number changed), the position standing at it.
-PNNode* update_path(PNNode* leaf) {
+PNNode* update_path(Position& pos, PNNode* leaf) {
     PNNode* n = leaf;
     for (;;) {
         const int32_t proof = n->proof, disproof = n->disproof;
-        pn_set_numbers(n);
+        pn_set_numbers(pos, n);
         if (n->parent == PN_NONE || (n->proof == proof && n->disproof == disproof)) return n;
-        unmake_move(&n->move, 0);
+        unmake_move(pos, &n->move, 0);
         n = pn_node(n->parent);
     }
 }
 
 // Takes the position back from a node of the tree to the root.
-void climb_to_root(const PNNode* n) {
+void climb_to_root(Position& pos, const PNNode* n) {
     while (n->parent != PN_NONE) {
-        unmake_move(&n->move, 0);
+        unmake_move(pos, &n->move, 0);
         n = pn_node(n->parent);
     }
 }
@@ -299,26 +300,26 @@ int32_t time_to_stop(int32_t time_limit) {
 // an expanded node of the tree from that node's numbers. So did sending
 // every other descent of a think's tree down the root move the chance
 // prefers, which in most thinks differs from the one the numbers follow.
-int32_t run_iteration(PNNode** current) {
-    PNNode* leaf = descend(*current);
+int32_t run_iteration(Position& pos, PNNode** current) {
+    PNNode* leaf = descend(pos, *current);
     int32_t progress = 1;
     // Too deep to follow, or drawn by the fifty-move count after a move (the
     // position on the board must have its moves; a refinement tree's root
     // comes after ours): counted as drawn, so the search turns elsewhere,
     // and stops when nothing cheaper is left.
-    if (pos.ply > PN_MAX_DEPTH || (pos.ply > 1 && fifty_moves_passed())) {
+    if (pos.ply > PN_MAX_DEPTH || (pos.ply > 1 && fifty_moves_passed(pos))) {
         if (leaf->evaluated && leaf->value == PN_DRAWN) progress = 0;
         leaf->evaluated = 1;
         leaf->value = PN_DRAWN;
     } else {
-        pn_expand(leaf);
+        pn_expand(pos, leaf);
     }
-    *current = update_path(leaf);
+    *current = update_path(pos, leaf);
     return progress;
 }
 
-TreeStop grow_tree(PNNode* root, int64_t pool_bytes, int32_t time_limit) {
-    pn_set_numbers(root);
+TreeStop grow_tree(Position& pos, PNNode* root, int64_t pool_bytes, int32_t time_limit) {
+    pn_set_numbers(pos, root);
     PNNode* current = root;
     TreeStop stop = TREE_SETTLED;
     while (root->proof != 0 && root->disproof != 0) {
@@ -326,7 +327,7 @@ TreeStop grow_tree(PNNode* root, int64_t pool_bytes, int32_t time_limit) {
             stop = TREE_POOL_FULL;
             break;
         }
-        const int32_t progress = run_iteration(&current);
+        const int32_t progress = run_iteration(pos, &current);
         ++pn.iterations;
         if (!progress) {
             stop = TREE_TOO_DEEP;
@@ -339,13 +340,13 @@ TreeStop grow_tree(PNNode* root, int64_t pool_bytes, int32_t time_limit) {
         if (posting_lines && pn.iterations % PN_CHECK_INTERVAL == 0 && pn.nodes >= next_line_nodes) {
             // The line is read from the root; the next descent from there
             // comes down the same path to where the update stopped.
-            climb_to_root(current);
+            climb_to_root(pos, current);
             current = root;
-            post_growing_line(root);
+            post_growing_line(pos, root);
             next_line_nodes = 2 * pn.nodes;
         }
     }
-    climb_to_root(current);
+    climb_to_root(pos, current);
     return stop;
 }
 
@@ -354,39 +355,39 @@ TreeStop grow_tree(PNNode* root, int64_t pool_bytes, int32_t time_limit) {
 // from now, kept when level lies in [from, to]. Every reply is won for the
 // prover too, so the child the search would follow there carries the win;
 // replies that end the game need no move.
-void keep_replies(const PNNode* n, int32_t level, int32_t from, int32_t to) {
+void keep_replies(Position& pos, const PNNode* n, int32_t level, int32_t from, int32_t to) {
     if (!n->expanded) return;
     for (int32_t i = 0; i < static_cast<int32_t>(n->child_count) && kept_win_count < KEPT_WIN_SIZE; ++i) {
         const PNNode* reply = pn_child(n, i);
         if (!reply->expanded) continue;
-        make_move(&reply->move, 0);
-        const PNNode* win = most_proving_child(reply);
+        make_move(pos, &reply->move, 0);
+        const PNNode* win = most_proving_child(pos, reply);
         if (level >= from)
             kept_win[kept_win_count++] = {pos.hash, pos.move_number + 2 * level, win->move,
-                                          1 + line_below(win, !root_side_to_move(), nullptr)};
+                                          1 + line_below(win, !root_side_to_move(pos), nullptr)};
         if (level < to) {
-            make_move(&win->move, 0);
-            keep_replies(win, level + 1, from, to);
-            unmake_move(&win->move, 0);
+            make_move(pos, &win->move, 0);
+            keep_replies(pos, win, level + 1, from, to);
+            unmake_move(pos, &win->move, 0);
         }
-        unmake_move(&reply->move, 0);
+        unmake_move(pos, &reply->move, 0);
     }
 }
 
 // Keeps the proof below the prover's move, its node n on the board: the
 // next move's positions first, so that a proof too large for the table
 // still covers the think that needs it soonest.
-void keep_proof(const PNNode* n) {
+void keep_proof(Position& pos, const PNNode* n) {
     if (!keeping_wins) return;
     kept_win_count = 0;
     kept_win_variant = variant;
-    keep_replies(n, 1, 1, 1);
-    keep_replies(n, 1, 2, PN_MAX_DEPTH);
+    keep_replies(pos, n, 1, 1, 1);
+    keep_replies(pos, n, 1, 2, PN_MAX_DEPTH);
 }
 
 // The kept winning move for the position on the board; its move is the
 // zero_move when the last proof did not reach it.
-KeptWinMove kept_win_move() {
+KeptWinMove kept_win_move(Position& pos) {
     if (variant == kept_win_variant)
         for (int32_t i = 0; i < kept_win_count; ++i)
             if (kept_win[i].hash == pos.hash && kept_win[i].move_number == pos.move_number) return kept_win[i];
@@ -411,21 +412,21 @@ bool play_kept_win(const KeptWinMove& kept) {
     return false;
 }
 
-void print_winning_line(PNNode* root) {
+void print_winning_line(Position& pos, PNNode* root) {
     search_print("This position is WON.\n");
     search_print("PV: ");
     PNNode* line[MAX_PLY];
     int32_t length = 0;
     for (PNNode* n = root; n->expanded; ++length) {
-        n = most_proving_child(n);
+        n = most_proving_child(pos, n);
         char text[COORD_TEXT_SIZE];
         move_to_coord(n->move, text);
         search_print("%s ", text);
-        make_move(&n->move, 0);
+        make_move(pos, &n->move, 0);
         line[length] = n;
     }
     const int32_t ply_after = pos.ply;
-    for (int32_t i = length - 1; i >= 0; --i) unmake_move(&line[i]->move, 0);
+    for (int32_t i = length - 1; i >= 0; --i) unmake_move(pos, &line[i]->move, 0);
     if (!forced_win_announced && search_request.xboard_mode && search_request.post_mode) {
         forced_win_announced = 1;
         search_print("\ntellics kibitz Forced win in %d moves.\n", ply_after / 2);
@@ -513,59 +514,59 @@ int32_t choice_score(const RootChoice& c) {
 // The thinking line of a root move and the first count moves of its line,
 // from the position on the board. Its depth is how far below the root the
 // think's trees reach (the root's children lie one ply below it).
-void post_choice(const RootChoice& c, const Move* line, int32_t count) {
+void post_choice(Position& pos, const RootChoice& c, const Move* line, int32_t count) {
     last_line_move = c.move;
     last_line_score = choice_score(c);
-    post_line(std::max(pn.max_depth, 1), last_line_score, pn.nodes, line, count);
+    post_line(pos, std::max(pn.max_depth, 1), last_line_score, pn.nodes, line, count);
 }
 
 // The first tree's line, its root on the board and its root moves kept:
 // the move they choose and the line the search follows below it.
-void post_first_tree_line(const PNNode* root) {
+void post_first_tree_line(Position& pos, const PNNode* root) {
     const int32_t chosen = best_choice(false);
     if (chosen < 0) return;
     const PNNode* c = pn_child(root, chosen);
     Move line[MAX_PLY];
     line[0] = c->move;
-    post_choice(root_choices[chosen], line, 1 + line_below(c, false, line + 1));
+    post_choice(pos, root_choices[chosen], line, 1 + line_below(c, false, line + 1));
 }
 
 // A tree below a root move, its root on the board: that move, seen from the
 // engine's side, and the line the search follows below it.
-void post_tree_below_line(const PNNode* root) {
+void post_tree_below_line(Position& pos, const PNNode* root) {
     Move line[MAX_PLY];
     line[0] = *tree_move_above;
     const int32_t plies = 1 + line_below(root, true, line + 1);
-    unmake_move(tree_move_above, 0);
+    unmake_move(pos, tree_move_above, 0);
     // The opponent is this tree's root side: its proof disproves the move.
-    post_choice({line[0], root->disproof, root->proof, true, 0.0, 0, plies}, line, plies);
-    make_move(tree_move_above, 0);
+    post_choice(pos, {line[0], root->disproof, root->proof, true, 0.0, 0, plies}, line, plies);
+    make_move(pos, tree_move_above, 0);
 }
 
 // While a tree grows. The first tree's choice is weighed by the numbers
 // alone: suicide's chance walks the whole tree, and walking it at every line
 // cost a few percent of the search; the tree's last line has it.
-void post_growing_line(const PNNode* root) {
+void post_growing_line(Position& pos, const PNNode* root) {
     if (tree_move_above) {
-        post_tree_below_line(root);
+        post_tree_below_line(pos, root);
         return;
     }
     keep_root_choices(root, false);
-    post_first_tree_line(root);
+    post_first_tree_line(pos, root);
 }
 
 // The move the think plays, when the last line showed another move (a check
 // refuted that one, an earlier proof is played on) or another score.
-void post_move_played() {
+void post_move_played(Position& pos) {
     for (int32_t i = 0; i < root_choice_count; ++i) {
         const RootChoice& c = root_choices[i];
         if (!same_move(c.move, pn_move)) continue;
-        if (!same_move(c.move, last_line_move) || choice_score(c) != last_line_score) post_choice(c, &c.move, 1);
+        if (!same_move(c.move, last_line_move) || choice_score(c) != last_line_score) post_choice(pos, c, &c.move, 1);
         return;
     }
 }
 
-void report(PNNode* root) {
+void report(Position& pos, PNNode* root) {
     search_print("P: %d D: %d N: %lld S: %lld Mem: %2.2fM Iters: %d\n", root->proof, root->disproof,
                  static_cast<long long>(pn.nodes), static_cast<long long>(pn.size),
                  static_cast<double>(pn.nodes) * PN_NODE_BYTES / 1048576.0, pn.iterations);
@@ -574,7 +575,7 @@ void report(PNNode* root) {
                      root->disproof, static_cast<long long>(pn.nodes), pn.iterations, pn.max_depth);
     if (root->proof == 0) {
         root->value = PN_WON;
-        print_winning_line(root);
+        print_winning_line(pos, root);
     } else if (root->disproof == 0) {
         root->value = PN_LOST;
         search_print("This position is LOST.\n");
@@ -588,14 +589,14 @@ void report(PNNode* root) {
 
 int32_t proof_elapsed_cs() { return cs_between(pn.start, search_host.wall_clock()); }
 
-void pn_evaluate(PNNode* n) {
+void pn_evaluate(Position& pos, PNNode* n) {
     n->evaluated = 1;
-    n->value = terminal_value();
+    n->value = terminal_value(pos);
 }
 
-void pn_set_numbers(PNNode* n) {
+void pn_set_numbers(Position& pos, PNNode* n) {
     if (n->expanded) {
-        combine_children(n);
+        combine_children(pos, n);
         return;
     }
     if (!n->evaluated) {
@@ -612,32 +613,32 @@ void pn_set_numbers(PNNode* n) {
             n->disproof = PN_INFINITY;
             return;
         case PN_DRAWN: n->proof = n->disproof = PN_DRAW_NUMBER; return;
-        default: estimate_numbers(n);
+        default: estimate_numbers(pos, n);
     }
 }
 
-void pn_expand(PNNode* leaf) {
+void pn_expand(Position& pos, PNNode* leaf) {
     Move list[MOVE_LIST_SIZE];
     // With a royal king captures are compulsory when one of them is legal;
     // without, the generator keeps them alone.
-    const bool captures = rules().captures_compulsory && rules().king_royal && count_legal(list, 1, 1);
-    const int32_t generated = generate(list, captures ? 1 : 0);
+    const bool captures = rules().captures_compulsory && rules().king_royal && count_legal(pos, list, 1, 1);
+    const int32_t generated = generate(pos, list, captures ? 1 : 0);
     const PNRef children = pool_take(PN_CHILD_BYTES * generated);
     const PNRef parent = ref_of(leaf);
     int32_t legal = 0;
     for (int32_t i = 0; i < generated; ++i) {
-        make_move(list, i);
-        if (last_move_legal(list, i)) {
+        make_move(pos, list, i);
+        if (last_move_legal(pos, list, i)) {
             const PNRef r = pool_take(PN_NODE_BYTES);
             PNNode* c = pn_node(r);
             c->proof = c->disproof = 1;
             c->parent = parent;
             c->move = list[i];
             pn.pool[children + legal++] = r;
-            pn_evaluate(c);
-            pn_set_numbers(c);
+            pn_evaluate(pos, c);
+            pn_set_numbers(pos, c);
         }
-        unmake_move(list, i);
+        unmake_move(pos, list, i);
     }
     leaf->children = children;
     leaf->child_count = static_cast<uint32_t>(legal);
@@ -650,7 +651,7 @@ void pn_expand(PNNode* leaf) {
     pn.size += generated;
 }
 
-void proof_search(int32_t time_limit, bool grow_to_time) {
+void proof_search(Position& pos, int32_t time_limit, bool grow_to_time) {
     const int32_t saved_ply = pos.ply, saved_ep = pos.ep_square;
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
     pn.nodes = 1;
@@ -675,12 +676,12 @@ void proof_search(int32_t time_limit, bool grow_to_time) {
     PNNode* root = pn_node(PN_ROOT);
     root->parent = PN_NONE;
 
-    pn_evaluate(root);
+    pn_evaluate(pos, root);
     if (root->value == PN_LOST) {
         search_outcome.game_result = search_outcome.root_black ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     } else {
         for (;;) {
-            last_tree_stop = grow_tree(root, PN_NODE_BYTES * nodes, time_limit);
+            last_tree_stop = grow_tree(pos, root, PN_NODE_BYTES * nodes, time_limit);
             measure_fill_rate(0);
             if (!grow_to_time || last_tree_stop != TREE_POOL_FULL) break;
             const int64_t grown = grow_pool_for_time_left(nodes, time_limit);
@@ -689,15 +690,15 @@ void proof_search(int32_t time_limit, bool grow_to_time) {
             root = pn_node(PN_ROOT);  // the pool may have moved
         }
         keep_root_choices(root, true);
-        if (posting_lines) post_first_tree_line(root);
-        report(root);
+        if (posting_lines) post_first_tree_line(pos, root);
+        report(pos, root);
         const int32_t chosen = best_choice(false);
         if (chosen >= 0) pn_move = root_choices[chosen].move;
         if (chosen >= 0 && root->proof == 0) {
             const PNNode* c = pn_child(root, chosen);
-            make_move(&c->move, 0);
-            keep_proof(c);
-            unmake_move(&c->move, 0);
+            make_move(pos, &c->move, 0);
+            keep_proof(pos, c);
+            unmake_move(pos, &c->move, 0);
         }
     }
 
@@ -719,20 +720,20 @@ struct TreeRun {
 // A fresh tree on the current position, its side to move as the root side,
 // in a pool of the given nodes, grown until the common deadline or the pool
 // runs out.
-TreeRun grow_fresh_tree(int64_t pool_nodes, int32_t time_limit) {
+TreeRun grow_fresh_tree(Position& pos, int64_t pool_nodes, int32_t time_limit) {
     search_outcome.root_black = pos.white_to_move ? 0 : 1;
     const int64_t nodes = allocate_pool(pool_nodes);
     if (!nodes) return {false, TREE_SETTLED, 0, 0, 0.0, 0};
     const int64_t pool_bytes = PN_NODE_BYTES * nodes;
     PNNode* root = pn_node(PN_ROOT);
     root->parent = PN_NONE;
-    pn_evaluate(root);
+    pn_evaluate(pos, root);
     const int32_t started = proof_elapsed_cs();
-    const TreeStop stop = grow_tree(root, pool_bytes, time_limit);
+    const TreeStop stop = grow_tree(pos, root, pool_bytes, time_limit);
     measure_fill_rate(started);
-    if (posting_lines) post_tree_below_line(root);
+    if (posting_lines) post_tree_below_line(pos, root);
     // The root side is the opponent of the move below which it grows.
-    if (root->disproof == 0) keep_proof(root);
+    if (root->disproof == 0) keep_proof(pos, root);
     const double chance = rules().proof_weighs_chances ? pn_win_chance(root, true) : 0.0;
     const TreeRun run = {true, stop, root->proof, root->disproof, chance, line_below(root, true, nullptr)};
     release_pool();
@@ -741,16 +742,16 @@ TreeRun grow_fresh_tree(int64_t pool_nodes, int32_t time_limit) {
 
 // A fresh tree below the root move m, the opponent its root side; the
 // position, its ply and the root colour are as they were afterwards.
-TreeRun grow_tree_below(const Move& m, int64_t pool_nodes, int32_t time_limit) {
+TreeRun grow_tree_below(Position& pos, const Move& m, int64_t pool_nodes, int32_t time_limit) {
     const int32_t saved_root_black = search_outcome.root_black, saved_ply = pos.ply, saved_ep = pos.ep_square;
     const Move* saved_above = tree_move_above;
     pos.ply = 1;
     pn.path_hash[1] = pos.hash;
-    make_move(&m, 0);
+    make_move(pos, &m, 0);
     tree_move_above = &m;
-    const TreeRun run = grow_fresh_tree(pool_nodes, time_limit);
+    const TreeRun run = grow_fresh_tree(pos, pool_nodes, time_limit);
     tree_move_above = saved_above;
-    unmake_move(&m, 0);
+    unmake_move(pos, &m, 0);
     pos.ply = saved_ply;
     pos.ep_square = saved_ep;
     search_outcome.root_black = saved_root_black;
@@ -768,7 +769,7 @@ TreeRun grow_tree_below(const Move& m, int64_t pool_nodes, int32_t time_limit) {
 // did a first tree of 70% of the time followed by trees of 50,000 nodes
 // below the chosen move. The smaller checks after a first tree of 95% of the
 // time are check_choice's.
-void refine_choice(int32_t time_limit) {
+void refine_choice(Position& pos, int32_t time_limit) {
     for (;;) {
         const int32_t left = time_limit - proof_elapsed_cs();
         if (left < PN_REFINE_MIN_TIME || search_host.input_pending()) break;
@@ -781,7 +782,7 @@ void refine_choice(int32_t time_limit) {
         RootChoice& c = root_choices[pick];
         const int64_t nodes_before = pn.nodes;
         const int32_t iterations_before = pn.iterations;
-        const TreeRun run = grow_tree_below(c.move, pn_pool_nodes_for_time(left), time_limit);
+        const TreeRun run = grow_tree_below(pos, c.move, pn_pool_nodes_for_time(left), time_limit);
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof disproves the move.
         c.proof = run.disproof;
@@ -815,7 +816,7 @@ void refine_choice(int32_t time_limit) {
 // by a small tree of its own (a refined move has had a larger one); a
 // refuted move counts as proved lost and the next choice is checked, up to
 // a few.
-void check_choice(int32_t time_limit) {
+void check_choice(Position& pos, int32_t time_limit) {
     // A move that holds ends the checks, and one refuted counts as lost: no
     // move comes up twice.
     for (int32_t k = 0; k < PN_CHECK_MOST && !search_host.input_pending(); ++k) {
@@ -826,7 +827,7 @@ void check_choice(int32_t time_limit) {
         const int32_t now = proof_elapsed_cs();
         const int32_t limit = time_limit < now + PN_CHECK_MIN_TIME ? now + PN_CHECK_MIN_TIME : time_limit;
         const int64_t nodes_before = pn.nodes;
-        const TreeRun run = grow_tree_below(c.move, PN_CHECK_NODES + PN_MEMORY_MARGIN / PN_NODE_BYTES + 1, limit);
+        const TreeRun run = grow_tree_below(pos, c.move, PN_CHECK_NODES + PN_MEMORY_MARGIN / PN_NODE_BYTES + 1, limit);
         if (!run.grown) break;
         // That tree's root side is the opponent: its proof refutes the move,
         // its disproof proves it won (and keeps the proof).
@@ -906,9 +907,9 @@ void proof_report_refuted(const Move& m) {
     search_print("Refuted %s.\n", text);
 }
 
-bool proof_refutes_move(const Move& m, int32_t time_cs) {
+bool proof_refutes_move(Position& pos, const Move& m, int32_t time_cs) {
     pn.start = search_host.wall_clock();
-    const TreeRun run = grow_tree_below(m, pn_pool_nodes_for_time(time_cs), time_cs);
+    const TreeRun run = grow_tree_below(pos, m, pn_pool_nodes_for_time(time_cs), time_cs);
     // That tree's root side is the opponent.
     return run.grown && run.proof == 0;
 }
@@ -917,17 +918,17 @@ namespace {
 
 // The think's trees and checks in time_limit; pn_move is the move they
 // choose.
-void choose_move(int32_t time_limit) {
-    const KeptWinMove kept = kept_win_move();
+void choose_move(Position& pos, int32_t time_limit) {
+    const KeptWinMove kept = kept_win_move(pos);
     keeping_wins = true;
     const bool checked = rules().proof_weighs_chances;
     const int32_t tree_limit = checked ? time_limit - time_limit * PN_CHECK_RESERVE_PERCENT / 100 : time_limit;
     pn_sizing.pool_request = pn_pool_nodes_for_time(tree_limit);
-    proof_search(tree_limit);
+    proof_search(pos, tree_limit);
     // Only a full pool leaves time unused; a settled root needs none.
-    if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice(time_limit);
+    if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice(pos, time_limit);
     posting_lines = false;
-    if (checked && search_outcome.game_result == RESULT_NONE) check_choice(time_limit);
+    if (checked && search_outcome.game_result == RESULT_NONE) check_choice(pos, time_limit);
     keeping_wins = false;
     // A move proved won kept its own proof.
     const int32_t chosen = best_choice(false);
@@ -939,19 +940,21 @@ void choose_move(int32_t time_limit) {
 
 }  // namespace
 
-void proof_choose_move(int32_t time_limit) {
+void proof_choose_move(Position& pos, int32_t time_limit) {
     posting_lines = search_request.post_mode != 0;
     next_line_nodes = PN_FIRST_LINE_NODES;
     last_line_move = zero_move;
-    choose_move(time_limit);
+    choose_move(pos, time_limit);
     posting_lines = false;
-    if (search_request.post_mode) post_move_played();
+    if (search_request.post_mode) post_move_played(pos);
 }
 
-SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host) {
+SearchOutcome prove_position(const Position& game, const SearchRequest& request, const SearchHost& host) {
     begin_search(request, host);
+    Position& pos = main_searcher.pos;
+    pos = game;
     pn_sizing.pool_request = pn_pool_nodes_for_time(request.proof_time_limit);
-    proof_search(request.proof_time_limit, true);
+    proof_search(pos, request.proof_time_limit, true);
     search_outcome.move = pn_move;
     return search_outcome;
 }

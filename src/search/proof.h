@@ -95,17 +95,17 @@ int32_t proof_elapsed_cs();
 // Terminal test of the node on the current position: sets value and evaluated.
 // Below the root (ply 1) it takes the node's parent to be no end of the game:
 // after a move that takes nothing, it does not look for a side without pieces.
-void pn_evaluate(PNNode* n);
+void pn_evaluate(Position& pos, PNNode* n);
 // Proof and disproof of the node on the current position.
-void pn_set_numbers(PNNode* n);
+void pn_set_numbers(Position& pos, PNNode* n);
 // Creates the children of a leaf in the pool, on the leaf's position.
-void pn_expand(PNNode* leaf);
+void pn_expand(Position& pos, PNNode* leaf);
 
 // Searches the current position, leaves it unchanged, sets pn_move and
 // possibly the outcome's game_result and root colour, and prints its findings.
 // It runs for time_limit centiseconds at most. With grow_to_time, a pool
 // that fills before then grows for the time left, within the memory budget.
-void proof_search(int32_t time_limit, bool grow_to_time = false);
+void proof_search(Position& pos, int32_t time_limit, bool grow_to_time = false);
 
 // The think's proof search of time_limit: the pool sized from it, and the
 // time left when the pool fills first spent on refining the choice; in
@@ -113,21 +113,22 @@ void proof_search(int32_t time_limit, bool grow_to_time = false);
 // pn_move like proof_search. A win an earlier think proved is played on,
 // by the move its proof kept for this position, when this think's trees
 // do not prove it again.
-void proof_choose_move(int32_t time_limit);
+void proof_choose_move(Position& pos, int32_t time_limit);
 
 // Whether a fresh tree below the root move m, grown for at most time_cs,
 // proves the opponent's win: the alpha-beta search does not see the long
 // forcing lines this search follows. Leaves the position and pn_move as
 // they were; false when no pool could be had.
-bool proof_refutes_move(const Move& m, int32_t time_cs);
+bool proof_refutes_move(Position& pos, const Move& m, int32_t time_cs);
 
 // Prints "Refuted <move>." for a root move that a tree below it proved lost.
 void proof_report_refuted(const Move& m);
 
-// The "prove" command's search, on the shell's request and host, its pool
+// The "prove" command's search of a copy of the game's position, on the
+// shell's request and host, its pool
 // sized from the request's proof time limit and grown when it fills first; the outcome's
 // move is pn_move.
-SearchOutcome prove_position(const SearchRequest& request, const SearchHost& host);
+SearchOutcome prove_position(const Position& game, const SearchRequest& request, const SearchHost& host);
 
 // How promising an unproved root move is, from its proof and disproof
 // numbers (proof above 0): the move with the largest figure is played, and

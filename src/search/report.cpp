@@ -34,34 +34,34 @@ void print_numbers(int32_t depth, int32_t score, int64_t node_count) {
 
 // Prints the moves of the line from the position on the board, making them;
 // returns how many it made. The undo stack ends at MAX_PLY.
-int32_t print_and_make(const Move* line, int32_t count) {
+int32_t print_and_make(Position& pos, const Move* line, int32_t count) {
     char san[SAN_TEXT_SIZE];
     int32_t made = 0;
     for (; made < count && pos.ply < MAX_PLY - 1; ++made) {
-        move_to_san(line[made], san);
-        make_move(line, made);
+        move_to_san(pos, line[made], san);
+        make_move(pos, line, made);
         search_print("%s ", san);
     }
     return made;
 }
 
-void continue_from_table(char* text, std::size_t size, int32_t moves_left) {
+void continue_from_table(Position& pos, char* text, std::size_t size, int32_t moves_left) {
     // The undo stack ends at MAX_PLY; a line that long shows no continuation.
     if (moves_left == 0 || pos.ply >= MAX_PLY - 1) return;
     int32_t score = 0, best = -1, threat = 0;
-    if (tt_probe(0, &score, &best, &threat) == TT_MISS) return;
+    if (tt_probe(pos, 0, &score, &best, &threat) == TT_MISS) return;
     Move list[MOVE_LIST_SIZE];
-    if (best < 0 || best >= generate_moves(list, GEN_ALL).count) return;
+    if (best < 0 || best >= generate_moves(pos, list, GEN_ALL).count) return;
     char san[SAN_TEXT_SIZE];
-    move_to_san(list[best], san);
-    make_move(list, best);
-    if (last_move_legal(list, best)) {
+    move_to_san(pos, list[best], san);
+    make_move(pos, list, best);
+    if (last_move_legal(pos, list, best)) {
         append(text, size, "<");
         append(text, size, san);
         append(text, size, "> ");
-        continue_from_table(text, size, moves_left - 1);
+        continue_from_table(pos, text, size, moves_left - 1);
     }
-    unmake_move(list, best);
+    unmake_move(pos, list, best);
 }
 
 // Number of moves in row 1 of the principal-variation table.
@@ -76,68 +76,73 @@ bool hand_over_line(int32_t depth, int32_t score, int64_t node_count, const Move
 }
 
 // A made move has left its square (or, as a drop, filled its target).
-bool is_made(const Move& m) {
+bool is_made(Position& pos, const Move& m) {
     if (m.from == 0) return pos.board[m.target] != PC_EMPTY;
     return pos.board[m.from] == PC_EMPTY;
 }
 
 }  // namespace
 
-void append_table_continuation(char* text, std::size_t size) { continue_from_table(text, size, CONTINUATION_MOVES); }
+void append_table_continuation(Position& pos, char* text, std::size_t size) {
+    continue_from_table(pos, text, size, CONTINUATION_MOVES);
+}
 
-void post_thinking(const Searcher& s, int32_t score) {
+void post_thinking(Searcher& s, int32_t score) {
+    Position& pos = s.pos;
     if (hand_over_line(s.iteration_depth, score, s.nodes, &s.pv_table[1][1], root_line_length(s), 0)) return;
     print_numbers(s.iteration_depth, score, s.nodes);
     const Move* line = &s.pv_table[1][1];
-    const bool retake = root_line_length(s) > 0 && is_made(line[0]);
-    if (retake) unmake_move(line, 0);
-    const int32_t count = print_and_make(line, root_line_length(s));
+    const bool retake = root_line_length(s) > 0 && is_made(pos, line[0]);
+    if (retake) unmake_move(pos, line, 0);
+    const int32_t count = print_and_make(pos, line, root_line_length(s));
     char continuation[CONTINUATION_MOVES * (SAN_TEXT_SIZE + 3) + 1] = "";
-    append_table_continuation(continuation, sizeof continuation);
+    append_table_continuation(pos, continuation, sizeof continuation);
     search_print("%s", continuation);
-    for (int32_t j = count - 1; j >= 0; --j) unmake_move(line, j);
-    if (retake) make_move(line, 0);
+    for (int32_t j = count - 1; j >= 0; --j) unmake_move(pos, line, j);
+    if (retake) make_move(pos, line, 0);
     search_print("\n");
 }
 
-void post_line(int32_t depth, int32_t score, int64_t node_count, const Move* line, int32_t count) {
+void post_line(Position& pos, int32_t depth, int32_t score, int64_t node_count, const Move* line, int32_t count) {
     if (hand_over_line(depth, score, node_count, line, count, 0)) return;
     print_numbers(depth, score, node_count);
-    const int32_t made = print_and_make(line, count);
-    for (int32_t j = made - 1; j >= 0; --j) unmake_move(line, j);
+    const int32_t made = print_and_make(pos, line, count);
+    for (int32_t j = made - 1; j >= 0; --j) unmake_move(pos, line, j);
     search_print("\n");
 }
 
-void print_root_note(const Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark) {
+void print_root_note(Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark) {
+    Position& pos = s.pos;
     if (hand_over_line(s.iteration_depth, score, s.nodes, &list[i], 1, 1)) return;
     print_numbers(s.iteration_depth, score, s.nodes);
-    unmake_move(list, i);
+    unmake_move(pos, list, i);
     char san[SAN_TEXT_SIZE];
-    move_to_san(list[i], san);
-    make_move(list, i);
+    move_to_san(pos, list[i], san);
+    make_move(pos, list, i);
     search_print("%s %s", san, mark);
     search_print("\n");
 }
 
-void print_book_move(const Move& m) {
+void print_book_move(Position& pos, const Move& m) {
     char san[SAN_TEXT_SIZE];
-    move_to_san(m, san);
+    move_to_san(pos, m, san);
     search_print("0 0 0 0 %s (Book Move)\n", san);
 }
 
-void build_pv_string(const Searcher& s) {
+void build_pv_string(Searcher& s) {
+    Position& pos = s.pos;
     std::memset(pv_string, 0, sizeof pv_string);
     const int32_t count = root_line_length(s);
     const Move* line = &s.pv_table[1][1];
     char san[SAN_TEXT_SIZE];
     for (int32_t j = 0; j < count; ++j) {
-        move_to_san(line[j], san);
-        make_move(line, j);
+        move_to_san(pos, line[j], san);
+        make_move(pos, line, j);
         append(pv_string, sizeof pv_string, san);
         append(pv_string, sizeof pv_string, " ");
     }
-    append_table_continuation(pv_string, sizeof pv_string);
-    for (int32_t j = count - 1; j >= 0; --j) unmake_move(line, j);
+    append_table_continuation(pos, pv_string, sizeof pv_string);
+    for (int32_t j = count - 1; j >= 0; --j) unmake_move(pos, line, j);
 }
 
 void announce_mate(int32_t score) {

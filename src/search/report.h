@@ -17,28 +17,28 @@ extern char pv_string[PV_STRING_SIZE];
 
 // Depth, score, centiseconds and nodes, then the root line and its table
 // continuation. The line's first move may be on the board or not.
-void post_thinking(const Searcher& s, int32_t score);
+void post_thinking(Searcher& s, int32_t score);
 
 // A thinking line with the given figures for a line of moves from the
 // position on the board, which it leaves as it was: the proof search's,
 // whose line is no row of the principal-variation table.
-void post_line(int32_t depth, int32_t score, int64_t node_count, const Move* line, int32_t count);
+void post_line(Position& pos, int32_t depth, int32_t score, int64_t node_count, const Move* line, int32_t count);
 
 // A root move that changes the picture; mark is "!" (raised alpha in the
 // null window), "!!" (failed high) or "??" (first move failed low). Called
 // with list[i] made.
-void print_root_note(const Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark);
+void print_root_note(Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark);
 
 // A book move, played without search.
-void print_book_move(const Move& m);
+void print_book_move(Position& pos, const Move& m);
 
 // Rebuilds pv_string from row 1 of the principal-variation table.
-void build_pv_string(const Searcher& s);
+void build_pv_string(Searcher& s);
 
 // Appends to text (room for size bytes, cut when full) up to six moves that
 // the transposition table gives as best from the current position on, each
 // as "<move> ". The position is left as it was.
-void append_table_continuation(char* text, std::size_t size);
+void append_table_continuation(Position& pos, char* text, std::size_t size);
 
 // Mate announcement for a score above 900000, to the partner in bughouse.
 void announce_mate(int32_t score);

@@ -43,13 +43,14 @@ bool poll_says_stop(Searcher& s) {
 inline int32_t capture_weight() { return rules().capture_weight; }
 
 inline bool is_recapture(const Searcher& s) {
+    const Position& pos = s.pos;
     const int32_t ply = pos.ply;
     if (!rules().extends_recaptures || ply <= 2 || ply > 2 * s.iteration_depth) return false;
     const int32_t last = s.move_path[ply].captured;
     return last != PC_EMPTY && recapture_class[last] == recapture_class[s.move_path[ply - 1].captured];
 }
 
-inline bool pawn_reaches_seventh(const Move& m) {
+inline bool pawn_reaches_seventh(const Position& pos, const Move& m) {
     if (!rules().extends_pawn_to_seventh) return false;
     const int32_t p = pos.board[m.target];
     return (p == PC_WP && rank_of[m.target] == 7) || (p == PC_BP && rank_of[m.target] == 2);
@@ -67,6 +68,7 @@ int32_t null_move_depth(int32_t depth) {
 // The reply to passing: side, en-passant square, ply, fifty counter and key
 // changed and restored by hand.
 int32_t null_move_score(Searcher& s, int32_t beta, int32_t depth) {
+    Position& pos = s.pos;
     const int32_t saved_ep = pos.ep_square;
     pos.white_to_move ^= 1;
     pos.ep_square = 0;
@@ -110,6 +112,7 @@ struct NodeKind {
 // principal line or under a mate threat is where a quiet move may be the
 // only one that holds, so it is reduced less or not at all.
 int32_t late_move_reduction(const Searcher& s, const Move& m, int32_t depth, int32_t moves_before, NodeKind node) {
+    const Position& pos = s.pos;
     if (s.mode != SEARCH_SELECTIVE || !rules().reduces_late_moves) return 0;
     if (depth < LMR_MIN_DEPTH || moves_before < LMR_MIN_MOVES || node.in_check || node.threatened) return 0;
     if (m.captured != PC_EMPTY || m.promoted != 0 || m.from == 0 || is_killer(s, m, pos.ply)) return 0;
@@ -118,31 +121,34 @@ int32_t late_move_reduction(const Searcher& s, const Move& m, int32_t depth, int
 }
 
 // A losers game ends when a side is down to its king, and that side has won.
-int32_t losers_end_score(int32_t bare) { return bare > 0 ? MATE_SCORE - pos.ply : pos.ply - MATE_SCORE; }
+int32_t losers_end_score(const Position& pos, int32_t bare) {
+    return bare > 0 ? MATE_SCORE - pos.ply : pos.ply - MATE_SCORE;
+}
 
 // The losers horizon: a capture must be played while one is legal, so
 // nobody stands pat on a position with one; without, the evaluation stands.
 // A quiet promotion is no capture and stays unsearched here.
 int32_t losers_quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
+    Position& pos = s.pos;
     s.pv_length[pos.ply] = pos.ply;
-    const int32_t bare = losers_bare_king();
-    if (bare) return losers_end_score(bare);
-    if (qdepth < 1 || at_ply_limit()) return evaluate();
+    const int32_t bare = losers_bare_king(pos);
+    if (bare) return losers_end_score(pos, bare);
+    if (qdepth < 1 || at_ply_limit(pos)) return evaluate(pos);
     if (poll_says_stop(s)) return 0;
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    const GenResult gen = generate_moves(moves, GEN_CAPTURES);
+    const GenResult gen = generate_moves(pos, moves, GEN_CAPTURES);
     if (gen.king_capture) return KING_CAPTURE_SCORE;
     order_moves(s, moves, scores, gen.count, -1);
     int32_t best = -MATE_SCORE;
     bool legal = false;
     for (int32_t i; (i = pick_next(scores, gen.count)) >= 0;) {
         if (moves[i].captured == PC_EMPTY) continue;
-        make_move(moves, i);
+        make_move(pos, moves, i);
         ++s.nodes;
         ++s.qnodes;
         const int32_t score = -losers_quiescence(s, -beta, -alpha, qdepth - 1);
-        unmake_move(moves, i);
+        unmake_move(pos, moves, i);
         if (s.stopped) return 0;
         if (score == -KING_CAPTURE_SCORE) continue;
         legal = true;
@@ -150,12 +156,13 @@ int32_t losers_quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdep
         if (best > alpha) alpha = best;
         if (alpha >= beta) break;
     }
-    return legal ? best : evaluate();
+    return legal ? best : evaluate(pos);
 }
 
 int32_t horizon(Searcher& s, int32_t alpha, int32_t beta) {
+    Position& pos = s.pos;
     switch (rules().horizon) {
-        case HORIZON_STATIC: return evaluate();
+        case HORIZON_STATIC: return evaluate(pos);
         case HORIZON_COMPULSORY_CAPTURES: return losers_quiescence(s, alpha, beta, 3 * s.iteration_depth);
         default: return quiescence(s, alpha, beta, 3 * s.iteration_depth);
     }
@@ -190,6 +197,7 @@ bool table_bound_settles(int32_t result, int32_t score, int32_t* alpha, int32_t*
 // deeper. Checks count everywhere below the limit ply where the variant
 // says so, else within twice the iteration's depth.
 bool extends_node(Searcher& s, bool in_check) {
+    Position& pos = s.pos;
     if (pos.ply >= EXTENSION_PLY_LIMIT) return false;
     if (in_check && (rules().unlimited_check_extension || pos.ply < 2 * s.iteration_depth)) {
         ++s.stats.check_extensions;
@@ -206,7 +214,7 @@ struct Futility {
     int32_t base;
 };
 
-Futility frontier_futility(int32_t alpha, bool in_check, int32_t* depth) {
+Futility frontier_futility(const Position& pos, int32_t alpha, bool in_check, int32_t* depth) {
     if (game_phase == PHASE_ENDGAME || !prunes_by_pass_and_material() || search_request.switches.futility != 1)
         return {false, 0};
     const int32_t m = pos.white_to_move ? pos.material_sum : -pos.material_sum;
@@ -219,21 +227,22 @@ Futility frontier_futility(int32_t alpha, bool in_check, int32_t* depth) {
 
 // The node's result into the table, as a bound of the window it was entered
 // with.
-void store_node(int32_t best_score, int32_t entry_alpha, int32_t beta, int32_t best_index, int32_t threat,
-                int32_t depth, bool futility) {
+void store_node(Position& pos, int32_t best_score, int32_t entry_alpha, int32_t beta, int32_t best_index,
+                int32_t threat, int32_t depth, bool futility) {
     if (best_score <= entry_alpha) {
         // A futile node's score is a guess from material, not a bound.
-        if (!futility) tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
+        if (!futility) tt_store(pos, best_score, entry_alpha, beta, best_index, threat, depth);
     } else if (futility) {
-        tt_store(best_score, -MATE_SCORE, -MATE_SCORE, best_index, threat, depth);
+        tt_store(pos, best_score, -MATE_SCORE, -MATE_SCORE, best_index, threat, depth);
     } else {
-        tt_store(best_score, entry_alpha, beta, best_index, threat, depth);
+        tt_store(pos, best_score, entry_alpha, beta, best_index, threat, depth);
     }
 }
 
 }  // namespace
 
 void update_pv(Searcher& s, const Move& m) {
+    Position& pos = s.pos;
     const int32_t p = pos.ply;
     s.pv_table[p][p] = m;
     const int32_t end = s.pv_length[p + 1];
@@ -241,20 +250,21 @@ void update_pv(Searcher& s, const Move& m) {
     s.pv_length[p] = end;
 }
 
-bool search_in_check() { return rules().check_exists && side_to_move_in_check(); }
+bool search_in_check(const Position& pos) { return rules().check_exists && side_to_move_in_check(pos); }
 
 int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
+    Position& pos = s.pos;
     if (poll_says_stop(s)) return 0;
     s.pv_length[pos.ply] = pos.ply;
-    if (is_repetition()) return 0;
+    if (is_repetition(pos)) return 0;
     if (rules().bare_king_wins) {
-        const int32_t bare = losers_bare_king();
-        if (bare) return losers_end_score(bare);
+        const int32_t bare = losers_bare_king(pos);
+        if (bare) return losers_end_score(pos, bare);
     }
-    if (at_ply_limit()) return evaluate();
+    if (at_ply_limit(pos)) return evaluate(pos);
 
     const int32_t entry_alpha = alpha;
-    const bool in_check = search_in_check();
+    const bool in_check = search_in_check(pos);
     bool extended = extends_node(s, in_check);
     if (extended) ++depth;
 
@@ -263,7 +273,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
     int32_t hash_move = -1, threat = 0;
     {
         int32_t score = 0, best = 0, flag = 0;
-        const int32_t r = tt_probe(depth, &score, &best, &flag);
+        const int32_t r = tt_probe(pos, depth, &score, &best, &flag);
         if (table_bound_settles(r, score, &alpha, &beta)) return score;
         if (r != TT_MISS) {
             hash_move = best == NO_BEST_MOVE ? -1 : best;
@@ -281,7 +291,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         ++s.stats.null_tries;
         if (score >= beta) {
             ++s.stats.null_cuts;
-            tt_store(score, alpha, beta, NO_BEST_MOVE, 0, depth);
+            tt_store(pos, score, alpha, beta, NO_BEST_MOVE, 0, depth);
             return score;
         }
         if (score < NULL_MATE_THREAT) {
@@ -292,18 +302,18 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         }
     }
 
-    const Futility f = extended ? Futility{false, 0} : frontier_futility(alpha, in_check, &depth);
+    const Futility f = extended ? Futility{false, 0} : frontier_futility(pos, alpha, in_check, &depth);
     const bool futility = f.on;
     const int32_t futility_base = f.base;
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
     // Where captures are compulsory the tree must play by that rule.
-    const int32_t count = generate_allowed_moves(moves);
+    const int32_t count = generate_allowed_moves(pos, moves);
     if (rules().extends_single_move && count == 1) {
         ++depth;
     } else if (count == 0 && no_move_wins()) {
-        tt_store(MATE_SCORE - pos.ply, entry_alpha, beta, 0, threat, depth);
+        tt_store(pos, MATE_SCORE - pos.ply, entry_alpha, beta, 0, threat, depth);
         return MATE_SCORE - pos.ply;
     }
 
@@ -317,12 +327,12 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
         const int32_t reduction = first ? 0 : late_move_reduction(s, m, depth, legal, node);
-        make_move(moves, i);
+        make_move(pos, moves, i);
         record_move(s, m);
-        const bool gives_check = search_in_check();
-        int32_t e = (!gives_check && pawn_reaches_seventh(m)) ? 1 : 0;
-        if (!last_move_legal(moves, i)) {
-            unmake_move(moves, i);
+        const bool gives_check = search_in_check(pos);
+        int32_t e = (!gives_check && pawn_reaches_seventh(pos, m)) ? 1 : 0;
+        if (!last_move_legal(pos, moves, i)) {
+            unmake_move(pos, moves, i);
             continue;
         }
         if (m.from == 0) {
@@ -331,12 +341,12 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
                 ++s.stats.razor_drops;
                 --e;
             } else if (depth == 1 && !in_check && search_request.switches.drop_pruning == 1 &&
-                       count_attackers(m.target, !mover_white) - count_attackers(m.target, mover_white) > 0) {
+                       count_attackers(pos, m.target, !mover_white) - count_attackers(pos, m.target, mover_white) > 0) {
                 ++s.stats.drop_cuts;
                 ++s.stats.razor_material;
                 ++legal;
                 no_moves = false;
-                unmake_move(moves, i);
+                unmake_move(pos, moves, i);
                 continue;
             }
         }
@@ -345,7 +355,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
             ++s.stats.razor_material;
             ++legal;
             no_moves = false;
-            unmake_move(moves, i);
+            unmake_move(pos, moves, i);
             continue;
         }
 
@@ -367,7 +377,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         ++legal;
         no_moves = false;
         if (score > best_score) best_score = score;
-        unmake_move(moves, i);
+        unmake_move(pos, moves, i);
         if (s.stopped) return 0;
 
         if (score > alpha) {
@@ -376,7 +386,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
                 if (m.captured == PC_EMPTY) add_killer(s, m, pos.ply);
                 if (first) ++s.stats.first_move_fail_highs;
                 ++s.stats.fail_highs;
-                tt_store(score, entry_alpha, beta, i, threat, depth);
+                tt_store(pos, score, entry_alpha, beta, i, threat, depth);
                 return score;
             }
             alpha = score;
@@ -390,40 +400,42 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
     if (legal <= 1 && !rules().extends_single_move) threat = 1;
     if (no_moves) {
         const int32_t score = no_move_wins() ? MATE_SCORE - pos.ply : in_check ? pos.ply - MATE_SCORE : 0;
-        tt_store(score, entry_alpha, beta, 0, threat, depth);
+        tt_store(pos, score, entry_alpha, beta, 0, threat, depth);
         return score;
     }
-    if (fifty_moves_passed()) return 0;
-    store_node(best_score, entry_alpha, beta, best_index == -1 ? NO_BEST_MOVE : best_index, threat, depth, futility);
+    if (fifty_moves_passed(pos)) return 0;
+    store_node(pos, best_score, entry_alpha, beta, best_index == -1 ? NO_BEST_MOVE : best_index, threat, depth,
+               futility);
     return best_score;
 }
 
 int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
+    Position& pos = s.pos;
     s.pv_length[pos.ply] = pos.ply;
     if (qdepth < 1) {
         --s.qnodes;
-        return evaluate();
+        return evaluate(pos);
     }
     if (poll_says_stop(s)) return 0;
-    if (at_ply_limit()) return evaluate();
+    if (at_ply_limit(pos)) return evaluate(pos);
 
     const int32_t entry_alpha = alpha;
     int32_t hash_move = -1;
     {
         int32_t score = 0, best = 0;
-        const int32_t r = qhash_probe(&score, &best);
+        const int32_t r = qhash_probe(pos, &score, &best);
         if (table_bound_settles(r, score, &alpha, &beta)) return score;
         if (r != TT_MISS) hash_move = best;
     }
 
-    const int32_t stand_pat = evaluate();
+    const int32_t stand_pat = evaluate(pos);
     if (stand_pat >= beta) return stand_pat;
     if (stand_pat > alpha) alpha = stand_pat;
     const int32_t delta = alpha - rules().futility_margin - stand_pat;
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    const GenResult gen = generate_moves(moves, GEN_CAPTURES);
+    const GenResult gen = generate_moves(pos, moves, GEN_CAPTURES);
     if (gen.king_capture) return KING_CAPTURE_SCORE;
     const int32_t count = gen.count;
     order_moves(s, moves, scores, count, hash_move);
@@ -432,7 +444,7 @@ int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
     bool no_moves = true;
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
-        make_move(moves, i);
+        make_move(pos, moves, i);
         ++s.stats.delta_tries;
         bool legal = false;
         int32_t score = 0;
@@ -449,11 +461,11 @@ int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
                 no_moves = false;
             }
         }
-        unmake_move(moves, i);
+        unmake_move(pos, moves, i);
         if (legal && score > alpha) {
             best_index = i;
             if (score >= beta) {
-                qhash_store(score, entry_alpha, beta, i);
+                qhash_store(pos, score, entry_alpha, beta, i);
                 return score;
             }
             alpha = score;
@@ -461,11 +473,11 @@ int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
         }
     }
     if (no_moves) return stand_pat;
-    qhash_store(alpha, entry_alpha, beta, best_index);
+    qhash_store(pos, alpha, entry_alpha, beta, best_index);
     return alpha;
 }
 
-int32_t count_attackers(int32_t square, int32_t side) {
+int32_t count_attackers(const Position& pos, int32_t square, int32_t side) {
     if (square < 0 || square >= BOARD_SQUARES || file_of[square] == 0) return 0;
     const int32_t c = side ? 0 : 1;
     const int32_t pawn = PC_WP + c, knight = PC_WN + c, king = PC_WK + c, rook = PC_WR + c, queen = PC_WQ + c,
@@ -525,6 +537,7 @@ void set_root_line(Searcher& s, const Move& m) {
 }  // namespace
 
 Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
+    Position& pos = s.pos;
     Move best = zero_move;
     pos.ply = 1;
     s.follow_pv = 1;
@@ -533,14 +546,14 @@ Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
     s.root_score = -MATE_SCORE;
     bool first = true, no_moves = true;
 
-    if (is_repetition()) {
+    if (is_repetition(pos)) {
         search_outcome.game_result = RESULT_REPETITION;
         s.root_score = 0;
         s.pv_length[1] = 0;
         return zero_move;
     }
     s.pv_length[1] = 1;
-    const bool in_check = search_in_check();
+    const bool in_check = search_in_check(pos);
     if (in_check) {
         ++s.stats.check_extensions;
         ++depth;
@@ -548,16 +561,16 @@ Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
 
     Move moves[MOVE_LIST_SIZE];
     int32_t scores[MOVE_LIST_SIZE];
-    const int32_t count = generate_allowed_moves(moves);
+    const int32_t count = generate_allowed_moves(pos, moves);
     order_moves(s, moves, scores, count, -1);
     const bool show_first = search_request.post_mode || !search_request.xboard_mode;
 
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
-        make_move(moves, i);
+        make_move(pos, moves, i);
         record_move(s, m);
-        if (!last_move_legal(moves, i) || root_excluded_move(s, m)) {
-            unmake_move(moves, i);
+        if (!last_move_legal(pos, moves, i) || root_excluded_move(s, m)) {
+            unmake_move(pos, moves, i);
             continue;
         }
         ++s.nodes;
@@ -601,7 +614,7 @@ Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
         if (s.stopped && no_moves) s.root_fail = 1;
         no_moves = false;
 
-        unmake_move(moves, i);
+        unmake_move(pos, moves, i);
         if (s.stopped) return best;
 
         if (score > alpha) {
@@ -626,7 +639,7 @@ Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
             else
                 search_outcome.game_result = RESULT_STALEMATE;
         }
-    } else if (!search_request.pondering && fifty_moves_passed()) {
+    } else if (!search_request.pondering && fifty_moves_passed(pos)) {
         search_outcome.game_result = RESULT_FIFTY;
         s.root_score = 0;
         s.pv_length[1] = 0;

@@ -1,5 +1,5 @@
 // The searcher: everything a search writes as it runs, node by node and
-// iteration by iteration, in one struct that the searches take by
+// iteration by iteration, its position included, in one struct that the searches take by
 // reference. What they only read (the rules, the piece values, the
 // evaluation tables, the request and the time budget) stays shared.
 #pragma once
@@ -27,6 +27,9 @@ enum SearchMode : int32_t {
 };
 
 struct Searcher {
+    // The position searched: a copy of the game's, taken at the start of a
+    // think, so that a search never touches the game record's own.
+    Position pos = {};
     // Copied from the request at the start of a think; read at every node.
     SearchMode mode = SEARCH_SELECTIVE;
     // Nodes of the full-width search and of the capture search.

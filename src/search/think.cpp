@@ -38,6 +38,7 @@ constexpr int32_t MATE_WITH_MOVE = MATE_SCORE - 2;
 constexpr int64_t LOSERS_PROOF_PERCENT = 20;
 
 void reset_think_counters(Searcher& s) {
+    Position& pos = s.pos;
     s.nodes = s.qnodes = 0;
     pos.ply = 0;
     ecache.probes = ecache.hits = 0;
@@ -64,7 +65,7 @@ void print_phase() {
 
 // The think's budget in centiseconds; the learned positions are loaded
 // when it is worth it.
-int32_t think_budget(int32_t root_moves) {
+int32_t think_budget(Position& pos, int32_t root_moves) {
     const int32_t cap = search_request.think_time_cap;
     if (search_request.pondering) {
         if (search_request.use_books) learn_load(tt_store_learned);
@@ -74,7 +75,7 @@ int32_t think_budget(int32_t root_moves) {
     if (search_request.clock.fixed_time != 0) {
         budget = search_request.clock.fixed_time;
     } else {
-        budget = allocate_time(root_moves);
+        budget = allocate_time(pos, root_moves);
         if (search_request.go_fast && budget > GO_FAST_TIME) budget = GO_FAST_TIME;
     }
     if (cap > 0 && budget > cap) budget = cap;
@@ -83,7 +84,7 @@ int32_t think_budget(int32_t root_moves) {
 }
 
 // What the searches proved about the game, from the mover's view.
-void record_proved_result(int32_t score) {
+void record_proved_result(Position& pos, int32_t score) {
     if (score == MATE_WITH_MOVE)
         search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
     else if (score == -MATE_WITH_MOVE)
@@ -104,12 +105,12 @@ namespace {
 // legal escape from check. That move is as forced as a lone move in the
 // list and is played the same way, at once; the proof search would spend a
 // fifth of the move's time on it. zero_move unless exactly one is legal.
-Move losers_only_move() {
+Move losers_only_move(Position& pos) {
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     Move only = zero_move;
     for (int32_t i = 0; i < n; ++i) {
-        if (!move_is_legal(list, i)) continue;
+        if (!move_is_legal(pos, list, i)) continue;
         if (only.target != 0) return zero_move;
         only = list[i];
     }
@@ -119,10 +120,10 @@ Move losers_only_move() {
 // A move that needs no search: the only legal one or, where a capture is
 // compulsory while one is legal, the only move the rule allows; zero_move
 // otherwise.
-Move forced_move(const Move* root_moves, int32_t root_count, int32_t saved_ep) {
-    if (root_count == 1 && move_is_legal(root_moves, 0)) return root_moves[0];
+Move forced_move(Position& pos, const Move* root_moves, int32_t root_count, int32_t saved_ep) {
+    if (root_count == 1 && move_is_legal(pos, root_moves, 0)) return root_moves[0];
     if (!rules().captures_compulsory || !rules().king_royal) return zero_move;
-    const Move only = losers_only_move();
+    const Move only = losers_only_move(pos);
     pos.ep_square = saved_ep;
     return only;
 }
@@ -135,19 +136,19 @@ struct BookStep {
     Move held;
 };
 
-BookStep book_step(int32_t saved_ep) {
+BookStep book_step(Position& pos, int32_t saved_ep) {
     if (!search_request.use_books || search_request.book_ply >= BOOK_PLY_LIMIT || search_request.analyzing ||
         search_request.pondering)
         return {zero_move, zero_move};
-    Move book = probe_text_book();
+    Move book = probe_text_book(pos);
     pos.ep_square = saved_ep;
     if (book.target == 0) {
-        book = probe_binary_book();
+        book = probe_binary_book(pos);
         pos.ep_square = saved_ep;
     }
     if (book.target == 0) return {zero_move, zero_move};
     if (rules().partner_board && increment_cs(search_request.clock) != 0) return {zero_move, book};
-    print_book_move(book);
+    print_book_move(pos, book);
     bank_time(increment_cs(search_request.clock));
     return {book, zero_move};
 }
@@ -156,6 +157,7 @@ BookStep book_step(int32_t saved_ep) {
 // the losers check keeps back when the proof search handed over.
 DeepeningResult alpha_beta_choice(Searcher& s, WallClock think_start, int32_t full, bool handed_over,
                                   const Move* root_moves, int32_t root_count, int32_t saved_ep) {
+    Position& pos = s.pos;
     clear_search_tables(s);
     const int32_t budget =
         handed_over ? static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100) : full;
@@ -168,9 +170,10 @@ DeepeningResult alpha_beta_choice(Searcher& s, WallClock think_start, int32_t fu
 
 // Root moves the request does not list stay out of the alpha-beta search.
 void exclude_unrequested_root_moves(Searcher& s) {
+    Position& pos = s.pos;
     if (search_request.root_move_count == 0) return;
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     for (int32_t i = 0; i < n; ++i) {
         bool listed = false;
         for (int32_t j = 0; j < search_request.root_move_count && !listed; ++j)
@@ -182,6 +185,7 @@ void exclude_unrequested_root_moves(Searcher& s) {
 // After an alpha-beta choice: the mate announcement and the summary for the
 // server, and the position learned.
 void after_alpha_beta(const Searcher& s, int32_t score, int32_t summary_cs, float cpu_seconds) {
+    const Position& pos = s.pos;
     if (search_request.post_mode && search_request.xboard_mode && !search_request.pondering &&
         search_outcome.game_result == RESULT_NONE) {
         if (score > MATE_REPORTED) announce_mate(score);
@@ -189,11 +193,12 @@ void after_alpha_beta(const Searcher& s, int32_t score, int32_t summary_cs, floa
     }
     if (search_outcome.game_result == RESULT_NONE && s.last_depth >= 3 && !search_request.pondering &&
         !rules().partner_board && search_request.use_books)
-        learn_store(score, s.root_best_index, s.last_depth);
+        learn_store(pos, score, s.root_best_index, s.last_depth);
 }
 
 // The think proper, on the installed request and host.
 Move run_think(Searcher& s) {
+    Position& pos = s.pos;
     reset_think_counters(s);
     s.mode = search_request.search_mode;
     // Set before the first poll, which may print the elapsed time.
@@ -204,17 +209,17 @@ Move run_think(Searcher& s) {
     const int32_t saved_ep = pos.ep_square;
 
     Move root_moves[MOVE_LIST_SIZE];
-    const int32_t root_count = generate_moves(root_moves, GEN_ALL).count;
-    const Move forced = forced_move(root_moves, root_count, saved_ep);
+    const int32_t root_count = generate_moves(pos, root_moves, GEN_ALL).count;
+    const Move forced = forced_move(pos, root_moves, root_count, saved_ep);
     if (forced.target != 0) return forced;
-    const BookStep book = book_step(saved_ep);
+    const BookStep book = book_step(pos, saved_ep);
     if (book.play.target != 0) return book.play;
 
-    classify_game_phase();
+    classify_game_phase(pos);
     print_phase();
     // The root list again: the book probes may have generated elsewhere, and
     // the bughouse budget reads the root's move count.
-    const int32_t full = think_budget(generate_allowed_moves(root_moves));
+    const int32_t full = think_budget(pos, generate_allowed_moves(pos, root_moves));
     time_for_move = full;
 
     pn_move = zero_move;
@@ -225,7 +230,7 @@ Move run_think(Searcher& s) {
         // Suicide keeps the proof search's choice: handed to the alpha-beta
         // search as in losers, it scored far lower in matches.
         const bool shared = rules().proof_shares_time && !search_request.analyzing;
-        proof_choose_move(shared ? static_cast<int32_t>(int64_t{full} * LOSERS_PROOF_PERCENT / 100) : full);
+        proof_choose_move(pos, shared ? static_cast<int32_t>(int64_t{full} * LOSERS_PROOF_PERCENT / 100) : full);
         pos.ep_square = saved_ep;
         handed_over =
             shared && pn_move.target != 0 && search_outcome.game_result == RESULT_NONE && alpha_beta_takes_over(s);
@@ -261,7 +266,7 @@ Move run_think(Searcher& s) {
         bank_time(static_cast<int64_t>(full) - summary_cs + increment_cs(search_request.clock));
     }
 
-    if (!search_request.pondering) record_proved_result(score);
+    if (!search_request.pondering) record_proved_result(pos, score);
     if (!has_pn_move) after_alpha_beta(s, score, summary_cs, cpu_seconds);
 
     if (rules().partner_board) {
@@ -270,7 +275,7 @@ Move run_think(Searcher& s) {
         // decides to sit.
         if (!search_request.pondering && sits_instead_of_moving(score)) return best;
         if (book.held.target != 0) {
-            print_book_move(book.held);
+            print_book_move(pos, book.held);
             bank_time(increment_cs(search_request.clock));
             return book.held;
         }
@@ -280,8 +285,9 @@ Move run_think(Searcher& s) {
 
 }  // namespace
 
-SearchOutcome think(const SearchRequest& request, const SearchHost& host) {
+SearchOutcome think(const Position& game, const SearchRequest& request, const SearchHost& host) {
     begin_search(request, host);
+    main_searcher.pos = game;
     search_outcome.move = run_think(main_searcher);
     return search_outcome;
 }

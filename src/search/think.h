@@ -8,9 +8,10 @@
 #include "search/request.h"
 #include "search/searcher.h"
 
-// The move to play in the current position (zero_move for none), with
-// what the think found about the game.
-SearchOutcome think(const SearchRequest& request, const SearchHost& host);
+// The move to play in the game's position (zero_move for none), with what
+// the think found about the game. The search runs on the main searcher's
+// copy of the position; the game's stays untouched.
+SearchOutcome think(const Position& game, const SearchRequest& request, const SearchHost& host);
 
 // What a think starts its deepening with: empty principal variations,
 // killers and history, and an empty depth-preferred table.

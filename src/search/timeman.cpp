@@ -116,7 +116,7 @@ double control_budget() {
 
 // Bughouse moves are timed by the partnership, not the clock share: fixed
 // small budgets that shrink with the clock.
-double bughouse_budget(int32_t root_moves) {
+double bughouse_budget(const Position& pos, int32_t root_moves) {
     const int32_t t = settings().time_left;
     if (increment_cs(settings()) != 0) {
         const double inc_seconds = increment_cs(settings()) / 100.0;
@@ -154,9 +154,9 @@ double bughouse_budget(int32_t root_moves) {
 
 }  // namespace
 
-int32_t allocate_time(int32_t root_moves) {
+int32_t allocate_time(const Position& pos, int32_t root_moves) {
     double budget = settings().moves_per_control == 0 ? sudden_death_budget() : control_budget();
-    if (rules().partner_board) budget = bughouse_budget(root_moves);
+    if (rules().partner_board) budget = bughouse_budget(pos, root_moves);
     if (std::isnan(budget)) return 0;
     if (budget >= 2147483647.0) return INT32_MAX;
     if (budget <= -2147483648.0) return INT32_MIN;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "board/position.h"
+
 struct ClockSettings {
     int32_t time_left;          // centiseconds on the engine's clock
     int32_t opp_time_left;      // centiseconds on the opponent's clock
@@ -53,7 +55,7 @@ int32_t elapsed_cs();
 // the outcome's time bank. Pinned to the 32-bit
 // range, whatever the clock settings. Late in a bughouse game the budget
 // grows with the number of moves generated at the root.
-int32_t allocate_time(int32_t root_moves);
+int32_t allocate_time(const Position& pos, int32_t root_moves);
 
 // Adds a saving (or, negative, an overspend) to the outcome's time bank, taken 64 bits
 // wide and pinned to the 32-bit range: the settings may be anything a user

@@ -68,15 +68,16 @@ void tt_clear_depth_preferred();
 
 // Result of the full-width search at the current position; alpha and beta are
 // the window the node was entered with, best a move index or 255, threat 0/1.
-void tt_store(int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t threat, int32_t depth);
+void tt_store(const Position& pos, int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t threat,
+              int32_t depth);
 // TT_MISS leaves the outputs alone; TT_SHALLOW delivers best and threat only;
 // a bound delivers the score too.
-int32_t tt_probe(int32_t depth, int32_t* score, int32_t* best, int32_t* threat);
+int32_t tt_probe(const Position& pos, int32_t depth, int32_t* score, int32_t* best, int32_t* threat);
 
 // A learned root result into the always-replace table, as an exact bound;
 // nothing without tables.
 void tt_store_learned(const LearnedPosition& p);
 
 // The same for the capture search's table, which has no depth.
-void qhash_store(int32_t score, int32_t alpha, int32_t beta, int32_t best);
-int32_t qhash_probe(int32_t* score, int32_t* best);
+void qhash_store(const Position& pos, int32_t score, int32_t alpha, int32_t beta, int32_t best);
+int32_t qhash_probe(const Position& pos, int32_t* score, int32_t* best);

@@ -18,11 +18,12 @@ constexpr int32_t VERIFY_MIN_TIME = 2;
 // Legal root moves the rule allows and the alpha-beta search has not been
 // told to leave out.
 int32_t open_root_moves(Searcher& s) {
+    Position& pos = s.pos;
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     int32_t open = 0;
     for (int32_t i = 0; i < n; ++i)
-        if (move_is_legal(list, i) && !root_excluded_move(s, list[i])) ++open;
+        if (move_is_legal(pos, list, i) && !root_excluded_move(s, list[i])) ++open;
     return open;
 }
 
@@ -43,6 +44,7 @@ bool alpha_beta_takes_over(Searcher& s) {
 // is spent or the refuted move is the last one open.
 DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, WallClock think_start, int32_t full,
                                        const Move* root_moves, int32_t root_count, int32_t saved_ep) {
+    Position& pos = s.pos;
     for (;;) {
         const int32_t left = full - cs_between(think_start, search_host.wall_clock());
         const int32_t check = std::min<int32_t>(left, static_cast<int32_t>(full * LOSERS_CHECK_PERCENT / 100));
@@ -50,7 +52,7 @@ DeepeningResult verified_losers_choice(Searcher& s, DeepeningResult r, WallClock
         if (check < VERIFY_MIN_TIME || same_move(r.best, zero_move) || r.score > MATE_REPORTED ||
             search_host.input_pending())
             break;
-        if (!proof_refutes_move(r.best, check)) break;
+        if (!proof_refutes_move(pos, r.best, check)) break;
         proof_report_refuted(r.best);
         if (open_root_moves(s) < 2) break;
         pos.ep_square = saved_ep;

@@ -63,7 +63,10 @@ int32_t read_file_line(std::FILE* file, char* line, int32_t max_chars) {
     return read;
 }
 
-int32_t game_record_full() { return pos.move_number >= MAX_GAME_MOVES; }
+int32_t game_record_full() {
+    Position& pos = game_record.pos;
+    return pos.move_number >= MAX_GAME_MOVES;
+}
 
 namespace {
 
@@ -76,16 +79,17 @@ void append_book_text(const char* text) {
 }  // namespace
 
 int32_t record_game_move(const Move& m, const char* text) {
+    Position& pos = game_record.pos;
     if (game_record_full()) return 0;
     const int32_t n = pos.move_number;
     pos.ply = 0;
     game_record.moves[n] = m;
-    make_move(game_record.moves, n);
+    make_move(pos, game_record.moves, n);
     game_record.undo[n] = pos.undo_stack[0];
     pos.move_number = n + 1;
     pos.hash_history[n + 1] = pos.hash;
     root_black ^= 1;
-    rebuild_piece_list();
+    rebuild_piece_list(pos);
     game_record.book_place[n] = BookPlace{book_ply, static_cast<int32_t>(std::strlen(book_line))};
     if (book_ply < 40) append_book_text(text);
     ++book_ply;
@@ -93,19 +97,20 @@ int32_t record_game_move(const Move& m, const char* text) {
 }
 
 void take_back_move() {
+    Position& pos = game_record.pos;
     const int32_t n = pos.move_number;
     if (n == 0) return;
     pos.ply = 1;
     pos.undo_stack[0] = game_record.undo[n - 1];
-    limit_take_back_to_hand(pos.undo_stack[0]);
+    limit_take_back_to_hand(pos, pos.undo_stack[0]);
     // The list has been rebuilt since the move, so the taken piece's slot in
     // the record may now be another piece's: it comes back into the first
     // free slot, which follows the rebuilt list's last.
     if (game_record.moves[n - 1].from != 0 && pos.undo_stack[0].captured_slot != 0)
         pos.undo_stack[0].captured_slot = pos.piece_count + 1;
     pos.move_number = n - 1;
-    unmake_move(game_record.moves, n - 1);
-    rebuild_piece_list();
+    unmake_move(pos, game_record.moves, n - 1);
+    rebuild_piece_list(pos);
     root_black ^= 1;
     // The book goes back to where it stood before the move; one left
     // before it (a set-up, a repetition found) stays left.
@@ -124,8 +129,9 @@ const char* result_line(int32_t result) {
 }
 
 int32_t set_up_from_fen(const char* text) {
-    if (!fen_is_playable(text)) return 0;
-    set_up_board(text);
+    Position& pos = game_record.pos;
+    if (!fen_is_playable(pos, text)) return 0;
+    set_up_board(pos, text);
     // A set-up position is out of the book and has no book move to learn.
     book_ply = 50;
     book_learn_hash = 0;
@@ -144,9 +150,10 @@ void report_illegal_position(const char* text) {
 }
 
 void print_game_diagram() {
+    Position& pos = game_record.pos;
     if (!modes.show_diagram) return;
     std::printf("\n");
-    print_board(stdout, engine_side == 0 ? 1 : 0);
+    print_board(pos, stdout, engine_side == 0 ? 1 : 0);
 }
 
 void print_nps_line() {
@@ -204,19 +211,21 @@ int32_t leading_number(const char* text) {
 namespace {
 
 void print_statistics() {
+    Position& pos = game_record.pos;
     print_search_counters();
-    std::printf("Material score: %d   Eval : %d  White hand: %d  Black hand : %d\n", pos.material_sum, evaluate(),
+    std::printf("Material score: %d   Eval : %d  White hand: %d  Black hand : %d\n", pos.material_sum, evaluate(pos),
                 pos.hand_material[0], pos.hand_material[1]);
     std::printf("Hash : %X  HoldHash : %X\n", pos.hash, pos.hold_hash);
 }
 
 void play_engine_move(const Move& m) {
+    Position& pos = game_record.pos;
     char text[COORD_TEXT_SIZE];
     move_to_coord(m, text);
     record_game_move(m, text);
-    if (is_repetition())
+    if (is_repetition(pos))
         game_result = RESULT_REPETITION;
-    else if (fifty_moves_passed())
+    else if (fifty_moves_passed(pos))
         game_result = RESULT_FIFTY;
     print_statistics();
     if (modes.xboard_mode)
@@ -226,7 +235,7 @@ void play_engine_move(const Move& m) {
     if (game_result != RESULT_NONE)
         std::printf("%s", result_line(game_result));
     else if (modes.xboard_mode && rules().partner_board)
-        drop_mate_monitor(0);
+        drop_mate_monitor(pos, 0);
 }
 
 bool engine_is_mated_or_drawn() {
@@ -237,11 +246,13 @@ bool engine_is_mated_or_drawn() {
 
 // Analysis plays no move of its own: the moves typed in it are analysed.
 bool engine_to_move() {
+    Position& pos = game_record.pos;
     return !modes.edit_mode && !modes.analyzing && pos.white_to_move == engine_side && !modes.force_mode &&
            !partner_sit && game_result == RESULT_NONE && !game_closed;
 }
 
 void play_engine_turn() {
+    Position& pos = game_record.pos;
     // The record holds no further move: the game ends drawn instead of
     // writing past it.
     if (game_record_full()) {
@@ -250,7 +261,7 @@ void play_engine_turn() {
         return;
     }
     modes.pondering = 0;
-    settle_extra_pawn();
+    settle_extra_pawn(pos);
     think_start_clock = processor_ms();
     limits.think_time_cap = sit_think_cap();
     const Move m = shell_think(shell_host);
@@ -272,6 +283,7 @@ void play_engine_turn() {
 // Analysis goes on whatever the game's state; pondering and sitting only in
 // a live game, never in force mode, where the interface owns both sides.
 bool wants_background_think() {
+    Position& pos = game_record.pos;
     if (modes.analyzing) return true;
     return game_result == RESULT_NONE && !game_closed && !modes.force_mode &&
            (partner_sit || (modes.ponder_enabled && !modes.edit_mode && pos.move_number != 0));
@@ -287,20 +299,22 @@ void print_user_move_diagram() {
 }
 
 void run_background_think() {
+    Position& pos = game_record.pos;
     modes.pondering = 1;
-    settle_extra_pawn();
+    settle_extra_pawn(pos);
     limits.think_time_cap = sit_think_cap();
     // Hurrying keeps input from cutting short the engine's own move; a
     // background think must still give way to the line that arrives.
     SearchRequest request = shell_request();
     request.go_fast = 0;
-    apply_outcome(think(request, shell_host));
+    apply_outcome(think(pos, request, shell_host));
     limits.think_time_cap = 0;
     modes.pondering = 0;
     pos.ply = 0;
 }
 
 void run_main_loop() {
+    Position& pos = game_record.pos;
     char line[INPUT_LINE_MAX + 1];
     for (;;) {
         watch_sit_clock();
@@ -323,7 +337,8 @@ void run_main_loop() {
 }
 
 void start_new_game() {
-    new_game();
+    Position& pos = game_record.pos;
+    new_game(pos);
     game_result = RESULT_NONE;
     game_phase = 0;
     // The line of the game before goes too: a take-back to the start would
@@ -334,8 +349,9 @@ void start_new_game() {
 }
 
 void run_book_command() {
+    Position& pos = game_record.pos;
     // The games were replayed on the board, each as a new game.
-    if (build_binary_book(read_input_line) > 0) {
+    if (build_binary_book(pos, read_input_line) > 0) {
         game_result = RESULT_NONE;
         game_phase = 0;
     }

@@ -83,6 +83,9 @@ struct BookPlace {
 // The game since the last set-up: move i, the undo record taken right after
 // it was made, and where the book stood before it.
 struct GameRecord {
+    // The game's position, written by the shell's commands and the moves
+    // they record; a think searches a copy of it.
+    Position pos;
     Move moves[MAX_GAME_MOVES];
     UndoRecord undo[MAX_GAME_MOVES];
     BookPlace book_place[MAX_GAME_MOVES];

@@ -45,7 +45,7 @@ Move apply_outcome(const SearchOutcome& outcome) {
     return outcome.move;
 }
 
-Move shell_think(const SearchHost& host) { return apply_outcome(think(shell_request(), host)); }
+Move shell_think(const SearchHost& host) { return apply_outcome(think(game_record.pos, shell_request(), host)); }
 
 void run_prove_command() {
     std::printf("\nMax time to search (s): ");
@@ -55,5 +55,5 @@ void run_prove_command() {
     SearchRequest request = shell_request();
     request.proof_time_limit = leading_number(line) * 100;
     std::printf("\n");
-    apply_outcome(prove_position(request, diagnostics_host));
+    apply_outcome(prove_position(game_record.pos, request, diagnostics_host));
 }

@@ -38,8 +38,9 @@ namespace {
 bool is_exact(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
 
 void enter_user_move(const char* typed) {
+    Position& pos = game_record.pos;
     Move m;
-    if (!parse_user_move(typed, &m)) {
+    if (!parse_user_move(pos, typed, &m)) {
         std::printf("Illegal move: %s\n", typed);
         return;
     }
@@ -52,9 +53,10 @@ void enter_user_move(const char* typed) {
 }
 
 void start_crazyhouse_rules() {
+    Position& pos = game_record.pos;
     select_variant(VARIANT_BUGHOUSE);
     start_new_game();
-    refresh_hash();
+    refresh_hash(pos);
 }
 
 // The variant's rules, values and book; the caller refreshes the keys and
@@ -67,10 +69,11 @@ void select_variant_rules(Variant v) {
 // An interface names the variant only when it is not normal chess, so a
 // game it starts is normal chess until a "variant" line says otherwise.
 void start_interface_rules() {
+    Position& pos = game_record.pos;
     const bool changed = variant != VARIANT_NORMAL;
     select_variant(VARIANT_NORMAL);
     start_new_game();
-    refresh_hash();
+    refresh_hash(pos);
     if (!modes.keep_tables) tt_clear();
     // Kept tables keep their book too, unless it is another variant's.
     if (!modes.keep_tables || changed) load_text_book();
@@ -78,16 +81,18 @@ void start_interface_rules() {
 
 // What "new" and "reset" share: the engine takes Black in a fresh record.
 void start_game_as_black() {
+    Position& pos = game_record.pos;
     modes.force_mode = 0;
     limits.clock.fixed_time = 0;
     root_black = 0;
     engine_side = 0;
-    start_new_record();
+    start_new_record(pos);
     book_learn_hash = 0;
     own_rating = opp_rating = DEFAULT_RATING;
 }
 
 void command_new() {
+    Position& pos = game_record.pos;
     if (modes.xboard_mode) std::printf("tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
     game_closed = 0;
     limits.depth_limit = 0;
@@ -97,8 +102,8 @@ void command_new() {
             tt_clear();
         }
         start_new_game();
-        refresh_hash();
-        start_new_record();
+        refresh_hash(pos);
+        start_new_record(pos);
         return;
     }
     if (modes.xboard_mode) {
@@ -114,7 +119,7 @@ void command_new() {
     reset_partner_state();
     forced_win_announced = 0;
     start_game_as_black();
-    drop_mate_monitor(1);
+    drop_mate_monitor(pos, 1);
     restore_hand_values();
 }
 
@@ -128,6 +133,7 @@ void command_reset() {
 }
 
 void command_xboard() {
+    Position& pos = game_record.pos;
     modes.xboard_mode = 1;
     modes.show_diagram ^= 1;
     std::signal(SIGINT, SIG_IGN);
@@ -135,7 +141,7 @@ void command_xboard() {
     std::printf("tellics set f5 crazyhouse\n");
     // Interfaces that never send "new" (nor a variant) play normal chess.
     select_variant_rules(VARIANT_NORMAL);
-    refresh_hash();
+    refresh_hash(pos);
     tt_clear();
 }
 
@@ -152,6 +158,7 @@ void report_unsupported_variant(const char* line) {
 }
 
 void command_variant(const char* line) {
+    Position& pos = game_record.pos;
     struct Name {
         const char* name;
         Variant variant;
@@ -170,7 +177,7 @@ void command_variant(const char* line) {
         select_variant_rules(found->variant);
     else
         report_unsupported_variant(line);
-    refresh_hash();
+    refresh_hash(pos);
     tt_clear();
 }
 
@@ -251,22 +258,26 @@ void command_rating(const char* line) {
 }
 
 void command_holding(const char* line) {
-    handle_holding(line);
+    Position& pos = game_record.pos;
+    handle_holding(pos, line);
     forget_hand_credits(game_record.undo, pos.move_number);
 }
 
 void command_undo() {
+    Position& pos = game_record.pos;
     std::printf("Move number : %d\n", pos.move_number);
     if (pos.move_number > 0) take_back_move();
 }
 
 void command_remove() {
+    Position& pos = game_record.pos;
     if (pos.move_number <= 1) return;
     take_back_move();
     take_back_move();
 }
 
 void end_edit_mode() {
+    Position& pos = game_record.pos;
     modes.edit_mode = 0;
     if (pos.board[SQ_E1] == PC_WK) pos.white_castled = 0;
     if (pos.board[SQ_E8] == PC_BK) pos.black_castled = 0;
@@ -275,9 +286,9 @@ void end_edit_mode() {
     book_ply = 50;
     tt_clear();
     pos.ep_square = 0;
-    refresh_hash();
-    start_new_record();
-    rebuild_piece_list();
+    refresh_hash(pos);
+    start_new_record(pos);
+    rebuild_piece_list(pos);
     game_closed = 0;
 }
 
@@ -286,6 +297,7 @@ bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0;
 
 // Returns true when the line was an edit-mode line.
 bool handle_edit_line(const char* line) {
+    Position& pos = game_record.pos;
     if (line[0] == '.') {
         if (!modes.edit_mode) return false;
         end_edit_mode();
@@ -297,12 +309,12 @@ bool handle_edit_line(const char* line) {
         return true;
     }
     if (line[0] == '#') {
-        edit_clear_board();
+        edit_clear_board(pos);
         pos.move_number = 0;
         return true;
     }
     if (is_letter(line[0]) && is_letter(line[1]) && is_digit(line[2])) {
-        edit_place_piece(modes.edit_colour, line[0], line[1], line[2]);
+        edit_place_piece(pos, modes.edit_colour, line[0], line[1], line[2]);
         return true;
     }
     return false;
@@ -349,9 +361,10 @@ void command_setboard(const char* line) {
 }
 
 void command_perft(const char* line) {
+    Position& pos = game_record.pos;
     std::sscanf(text_from(line, 6), "%d", &perft_depth);
     perft_count = 0;
-    if (perft_depth != 0) perft(perft_depth);
+    if (perft_depth != 0) perft(pos, perft_depth);
     std::printf("Raw nodes for depth %d: %ld\n", perft_depth, static_cast<long>(perft_count));
 }
 
@@ -473,6 +486,7 @@ void report_unknown_command(const char* typed, const char* line) {
 // The commands from "quit" to "edit" in their fixed order; true when one
 // matched.
 bool handle_early_command(const char* line) {
+    Position& pos = game_record.pos;
     if (is_exact(line, "quit")) end_program();
     // clang-format off
     if (is_exact(line, "exit")) command_exit();
@@ -529,6 +543,7 @@ bool handle_early_command(const char* line) {
 
 // The commands after the edit-mode lines; true when one matched.
 bool handle_late_command(const char* line) {
+    Position& pos = game_record.pos;
     // clang-format off
     if (has_prefix(line, "partner")) command_partner(line);
     else if (has_prefix(line, "ptell")) handle_ptell(line);
@@ -536,7 +551,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "st")) command_st(line);
     else if (has_prefix(line, "sd")) command_sd(line);
     else if (has_prefix(line, "book")) run_book_command();
-    else if (has_prefix(line, "speed")) speed_test();
+    else if (has_prefix(line, "speed")) speed_test(pos);
     else if (has_prefix(line, "result")) command_result(line);
     else if (has_prefix(line, "prove")) run_prove_command();
     else if (has_prefix(line, "ping")) command_ping(line);

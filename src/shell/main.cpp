@@ -27,6 +27,7 @@ void print_banner() {
 // What start-up resets beyond the initialisers of the state, which hold the
 // other defaults (ratings, diagram, pondering, perft depth).
 void set_defaults() {
+    Position& pos = game_record.pos;
     std::memset(game_record.moves, 0, sizeof game_record.moves);
     std::memset(game_record.undo, 0, sizeof game_record.undo);
     pos.hold_hash = HOLD_HASH_BASE;
@@ -43,6 +44,7 @@ void set_defaults() {
 }
 
 void start_up() {
+    Position& pos = game_record.pos;
     // Unbuffered from the first line on, so that an interface sees every
     // message at once, start-up messages included.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -54,7 +56,7 @@ void start_up() {
     open_learn_files();
     print_banner();
     start_new_game();
-    pos.hash = compute_hash();
+    pos.hash = compute_hash(pos);
     tt_clear();
     set_defaults();
 }

@@ -22,6 +22,7 @@ WallClock turn_start = {0, 0};
 int32_t turn_clock = 0;  // the engine's clock when it began
 
 bool engine_on_turn() {
+    Position& pos = game_record.pos;
     return rules().partner_board && !modes.edit_mode && !modes.force_mode && game_result == RESULT_NONE &&
            pos.white_to_move == engine_side;
 }
@@ -42,6 +43,7 @@ int32_t sit_reserve_cs() {
 // a losing one, costs the opponent time to answer. Once the reserve is
 // reached the engine moves and does not sit again in this turn.
 void watch_sit_clock() {
+    Position& pos = game_record.pos;
     if (!engine_on_turn()) {
         turn_open = 0;
         sit_refused = 0;
@@ -91,5 +93,6 @@ bool await_input_while_sitting() {
 }
 
 void end_own_sit_if_holdings_changed(uint32_t hold_hash_before) {
+    Position& pos = game_record.pos;
     if (partner_sit && own_sit != SIT_NONE && pos.hold_hash != hold_hash_before) partner_sit = 0;
 }

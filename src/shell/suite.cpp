@@ -18,7 +18,8 @@ constexpr int EPD_LINE_MAX = 1999;
 
 // Thinks on the position set up from the line; the verdict of judge_epd_line.
 int32_t solve_test_position(const char* line, int32_t centiseconds) {
-    print_board(stdout, 1);
+    Position& pos = game_record.pos;
+    print_board(pos, stdout, 1);
     if (interface_input_pending()) {
         char dropped[INPUT_LINE_MAX + 1];
         read_input_line(dropped);
@@ -29,11 +30,11 @@ int32_t solve_test_position(const char* line, int32_t centiseconds) {
     think_end_clock = processor_ms();
     pos.ply = 0;
     print_search_counters();
-    std::printf("Material score: %d   Eval : %d\n", pos.material_sum, evaluate());
+    std::printf("Material score: %d   Eval : %d\n", pos.material_sum, evaluate(pos));
     std::printf("\n");
     char san[SAN_TEXT_SIZE] = "";
     // A position without a legal move has no move to judge.
-    if (!same_move(m, zero_move)) move_to_san(m, san);
+    if (!same_move(m, zero_move)) move_to_san(pos, m, san);
     return judge_epd_line(line, san);
 }
 

@@ -183,6 +183,7 @@ int32_t to_cs(int64_t ms) {
 }
 
 ClockSettings uci_clock(const GoLimits& go) {
+    Position& pos = game_record.pos;
     ClockSettings c = DEFAULT_CLOCK_SETTINGS;
     const int64_t overhead = uci.options.move_overhead_ms;
     const int64_t own = pos.white_to_move ? go.wtime : go.btime;
@@ -218,46 +219,50 @@ ClockSettings uci_clock(const GoLimits& go) {
 // The first legal move, for a think that found none to play (a repetition
 // seen at its root) while the game goes on.
 Move any_legal_move() {
+    Position& pos = game_record.pos;
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     for (int32_t i = 0; i < n; ++i)
-        if (move_is_legal(list, i)) return list[i];
+        if (move_is_legal(pos, list, i)) return list[i];
     return zero_move;
 }
 
 // The table's best move in the position on the board; zero_move for none.
 Move table_move() {
+    Position& pos = game_record.pos;
     int32_t score = 0, best = -1, threat = 0;
-    if (tt_probe(0, &score, &best, &threat) == TT_MISS) return zero_move;
+    if (tt_probe(pos, 0, &score, &best, &threat) == TT_MISS) return zero_move;
     Move all[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(all, GEN_ALL).count;
+    const int32_t n = generate_moves(pos, all, GEN_ALL).count;
     return best >= 0 && best < n ? all[best] : zero_move;
 }
 
 // Whether m is a legal move the rules allow in the position on the board.
 bool allowed_now(const Move& m) {
+    Position& pos = game_record.pos;
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     for (int32_t i = 0; i < n; ++i)
-        if (same_move(list[i], m)) return move_is_legal(list, i);
+        if (same_move(list[i], m)) return move_is_legal(pos, list, i);
     return false;
 }
 
 // The reply the engine expects to its move m: the latest line's second
 // move, else the table's best move after m; zero_move when neither is legal.
 Move expected_reply(const Move& m) {
+    Position& pos = game_record.pos;
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     int32_t i = 0;
     while (i < n && !same_move(list[i], m)) ++i;
     if (i == n) return zero_move;
-    make_move(list, i);
+    make_move(pos, list, i);
     Move reply = zero_move;
-    if (last_move_legal(list, i)) {
+    if (last_move_legal(pos, list, i)) {
         reply = uci.line_count >= 2 && same_move(uci.line[0], m) ? uci.line[1] : table_move();
         if (!allowed_now(reply)) reply = zero_move;
     }
-    unmake_move(list, i);
+    unmake_move(pos, list, i);
     return reply;
 }
 
@@ -285,9 +290,10 @@ void start_go(const GoLimits& go) {
 }
 
 Move think_once(const GoLimits& go) {
+    Position& pos = game_record.pos;
     uci.line_count = 0;
     uci.line_nodes = -1;
-    const SearchOutcome outcome = think(uci_request(go), uci_host);
+    const SearchOutcome outcome = think(pos, uci_request(go), uci_host);
     pos.ply = 0;
     return outcome.move;
 }
@@ -301,6 +307,7 @@ Move run_go_think(const GoLimits& go) {
 // line and a depth, each leaving out the first moves of the lines above
 // it; the tables carry the work from one think to the next.
 Move run_multipv(const GoLimits& go) {
+    Position& pos = game_record.pos;
     start_go(go);
     const WallClock start = read_wall_clock();
     Move root[MOVE_LIST_SIZE];
@@ -309,9 +316,9 @@ Move run_multipv(const GoLimits& go) {
         for (int32_t i = 0; i < go.search_move_count; ++i) root[root_count++] = go.search_moves[i];
     } else {
         Move list[MOVE_LIST_SIZE];
-        const int32_t n = generate_allowed_moves(list);
+        const int32_t n = generate_allowed_moves(pos, list);
         for (int32_t i = 0; i < n; ++i)
-            if (move_is_legal(list, i)) root[root_count++] = list[i];
+            if (move_is_legal(pos, list, i)) root[root_count++] = list[i];
     }
     GoLimits line = go;
     line.infinite = 1;
@@ -370,6 +377,7 @@ const GoNumber* go_number(const char* word) {
 }
 
 GoLimits parse_go(char* args) {
+    Position& pos = game_record.pos;
     GoLimits go;
     char* save = nullptr;
     // Moves are read after "searchmoves" up to the next keyword.
@@ -386,7 +394,7 @@ GoLimits parse_go(char* args) {
             go.ponder = 1;
         } else if (std::strcmp(w, "searchmoves") == 0) {
             moves = true;
-        } else if (moves && go.search_move_count < MOVE_LIST_SIZE && parse_user_move(w, &m)) {
+        } else if (moves && go.search_move_count < MOVE_LIST_SIZE && parse_user_move(pos, w, &m)) {
             go.search_moves[go.search_move_count++] = m;
         }
     }
@@ -416,11 +424,12 @@ void command_go(char* args) {
 
 // Selects the variant's rules, values and book, on a fresh board.
 void select_uci_variant(Variant v) {
+    Position& pos = game_record.pos;
     select_variant(v);
     load_text_book();
     start_new_game();
-    refresh_hash();
-    start_new_record();
+    refresh_hash(pos);
+    start_new_record(pos);
     tt_clear();
 }
 
@@ -479,6 +488,7 @@ int32_t hand_code(char c) {
 }
 
 void set_hands(const char* pieces) {
+    Position& pos = game_record.pos;
     std::memset(pos.hand, 0, sizeof pos.hand);
     pos.hand_material[0] = pos.hand_material[1] = 0;
     extra_pawn_side = -1;
@@ -495,12 +505,13 @@ void set_hands(const char* pieces) {
 }
 
 void command_position(char* args) {
+    Position& pos = game_record.pos;
     char* moves = std::strstr(args, "moves");
     if (moves) *moves = '\0';
     if (std::strncmp(args, "startpos", 8) == 0) {
         start_new_game();
-        refresh_hash();
-        start_new_record();
+        refresh_hash(pos);
+        start_new_record(pos);
     } else if (std::strncmp(args, "fen ", 4) == 0) {
         if (!set_up_uci_fen(args + 4)) {
             std::printf("info string Illegal position: %s\n", args + 4);
@@ -515,7 +526,7 @@ void command_position(char* args) {
     char* save = nullptr;
     for (char* w = strtok_r(moves + 5, " \t", &save); w; w = strtok_r(nullptr, " \t", &save)) {
         Move m;
-        if (!parse_user_move(w, &m) || !record_game_move(m, w)) {
+        if (!parse_user_move(pos, w, &m) || !record_game_move(m, w)) {
             std::printf("info string Illegal move: %s\n", w);
             return;
         }
@@ -532,6 +543,7 @@ void uci_move_text(const Move& m, char* text) {
 }
 
 SearchRequest uci_request(const GoLimits& go) {
+    Position& pos = game_record.pos;
     // The configuration's switches and the search mode as the shell has
     // them; the rest is this protocol's. Input may stop the search, and the
     // opponent's clock counts.
@@ -559,6 +571,7 @@ SearchRequest uci_request(const GoLimits& go) {
 }
 
 int32_t set_up_uci_fen(const char* text) {
+    Position& pos = game_record.pos;
     // The placement without its marks and holdings, then the other fields.
     char fen[UCI_LINE_MAX + 1], hands[UCI_LINE_MAX + 1] = "";
     int32_t promoted[64], promoted_count = 0;
@@ -586,8 +599,8 @@ int32_t set_up_uci_fen(const char* text) {
     }
     hands[h] = '\0';
     std::snprintf(fen + n, sizeof fen - n, "%s", t);
-    if (!fen_is_playable(fen)) return 0;
-    set_up_board(fen);
+    if (!fen_is_playable(pos, fen)) return 0;
+    set_up_board(pos, fen);
     // The half-move clock: the fifth field.
     int32_t field = 0;
     for (const char* f = t; *f; ++f)

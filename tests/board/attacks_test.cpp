@@ -20,7 +20,7 @@ TEST(Repetition, ThirdOccurrenceAfterEightKnightPlies) {
         ++ply;
         // The game loop asks with the new position as the search root.
         pos.ply = 1;
-        EXPECT_EQ(is_repetition(), ply == 8 ? 1 : 0) << "after ply " << ply;
+        EXPECT_EQ(is_repetition(pos), ply == 8 ? 1 : 0) << "after ply " << ply;
         pos.ply = 0;
     }
     EXPECT_EQ(pos.hash, pos.hash_history[0]);
@@ -52,7 +52,7 @@ TEST_P(AllowedMoves, CapturesOnlyWhenOneIsLegal) {
     const AllowedCase& c = GetParam();
     setup_board(c.variant, c.fen);
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_allowed_moves(list);
+    const int32_t n = generate_allowed_moves(pos, list);
     EXPECT_EQ(moves_text(list, n), c.moves ? std::string(c.moves) : generated_moves_text());
 }
 

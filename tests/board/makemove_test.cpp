@@ -47,19 +47,19 @@ struct Walk {
 
 void walk(Walk& w, int depth, const std::string& line) {
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_moves(pos, list, GEN_ALL).count;
     char text[COORD_TEXT_SIZE];
     for (int32_t i = 0; i < n; ++i) {
         move_to_coord(list[i], text);
         const std::string here = line + " " + text;
         const Position before = pos;
-        make_move(list, i);
+        make_move(pos, list, i);
         ++w.moves_tried;
         ASSERT_TRUE(piece_list_consistent()) << "after" << here;
         ASSERT_EQ(pos.hash, expected_hash(w.setup_board_codes)) << "after" << here;
         ASSERT_EQ(pos.hold_hash ^ hand_keys(), w.hold_offset) << "after" << here;
-        if (depth > 1 && last_move_legal(list, i)) walk(w, depth - 1, here);
-        unmake_move(list, i);
+        if (depth > 1 && last_move_legal(pos, list, i)) walk(w, depth - 1, here);
+        unmake_move(pos, list, i);
         ASSERT_TRUE(same_position(before, pos)) << "unmaking" << here;
         if (testing::Test::HasFatalFailure()) return;
     }
@@ -152,15 +152,15 @@ const BoardCase playout_cases[] = {
 // Makes a random legal move onto line[pos.ply]; false when there is none.
 bool make_random_move(Move* line, std::mt19937& rng) {
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_moves(pos, list, GEN_ALL).count;
     if (n == 0) return false;
     const int32_t first = static_cast<int32_t>(rng() % static_cast<uint32_t>(n));
     for (int32_t j = 0; j < n; ++j) {
         Move* m = &line[pos.ply];
         *m = list[(first + j) % n];
-        make_move(m, 0);
-        if (last_move_legal(m, 0)) return true;
-        unmake_move(m, 0);
+        make_move(pos, m, 0);
+        if (last_move_legal(pos, m, 0)) return true;
+        unmake_move(pos, m, 0);
     }
     return false;
 }
@@ -175,7 +175,7 @@ TEST(SlotMasks, FollowRandomLinesInEveryVariant) {
             for (int step = 0; step < 400; ++step) {
                 const bool back = pos.ply == MAX_PLY - 1 || (pos.ply > 0 && rng() % 4 == 0);
                 if (back) {
-                    unmake_move(line, pos.ply - 1);
+                    unmake_move(pos, line, pos.ply - 1);
                 } else if (!make_random_move(line, rng)) {
                     break;
                 }
@@ -183,10 +183,10 @@ TEST(SlotMasks, FollowRandomLinesInEveryVariant) {
                                                      << step << (back ? ", taking back" : "");
             }
             const Position reached = pos;
-            rebuild_piece_list();
+            rebuild_piece_list(pos);
             ASSERT_TRUE(piece_list_consistent()) << "variant " << c.variant << ", game " << game << ", rebuilt";
             pos = reached;
-            while (pos.ply > 0) unmake_move(line, pos.ply - 1);
+            while (pos.ply > 0) unmake_move(pos, line, pos.ply - 1);
             // Suicide reads no king square: a captured king's stays behind,
             // and the moves of a king from promotion overwrite it for good.
             if (c.variant == VARIANT_SUICIDE) {
@@ -227,12 +227,12 @@ TEST_P(CrazyhousePromoted, CapturerReceivesPawnForPromotedPiece) {
     for (std::string m; moves >> m;) play_game_move(m.c_str());
     const Position before = pos;
     const Move m = find_move(c.capture);
-    make_move(&m, 0);
+    make_move(pos, &m, 0);
     EXPECT_EQ(pos.hand[1][PC_BP], c.pawns);
     EXPECT_EQ(pos.hand[1][PC_BQ], c.queens);
     EXPECT_EQ(pos.hand_material[1], c.hand_material);
     EXPECT_EQ(pos.material_sum - before.material_sum, c.material_change);
-    unmake_move(&m, 0);
+    unmake_move(pos, &m, 0);
     EXPECT_TRUE(same_position(before, pos));
 }
 
@@ -270,9 +270,9 @@ TEST_P(VariantSwitch, TakeBackRestoresTheHoldingsTheCaptureChanged) {
             for (size_t k = 0; k + 1 < texts.size(); ++k) play_game_move(texts[k].c_str());
             const Position before = pos;
             const Move m = find_move(texts.back().c_str());
-            make_move(&m, 0);
+            make_move(pos, &m, 0);
             variant = taken_back;
-            unmake_move(&m, 0);
+            unmake_move(pos, &m, 0);
             variant = made;
             EXPECT_TRUE(same_position(before, pos)) << "made under " << made << ", taken back under " << taken_back;
             for (int side = 0; side < 2; ++side)

@@ -170,7 +170,7 @@ TEST_P(MoveListCapacity, LongListsFitTheList) {
     static Move list[MOVE_LIST_SIZE + guard];
     const Move sentinel{-1, -1, -1, -1, -1, -1};
     for (Move& m : list) m = sentinel;
-    const GenResult gen = generate_moves(list, GEN_ALL);
+    const GenResult gen = generate_moves(pos, list, GEN_ALL);
     EXPECT_EQ(gen.king_capture, 0);
     EXPECT_GT(gen.count, c.more_than);
     EXPECT_LT(gen.count, MOVE_LIST_SIZE);
@@ -213,9 +213,9 @@ TEST_P(SuicideMoveCount, CountsWhatTheListHolds) {
     const CountCase& c = GetParam();
     setup_board(VARIANT_SUICIDE, c.fen);
     Move list[MOVE_LIST_SIZE];
-    const int32_t listed = generate_moves(list, GEN_ALL).count;
+    const int32_t listed = generate_moves(pos, list, GEN_ALL).count;
     EXPECT_EQ(listed, c.moves) << generated_moves_text();
-    EXPECT_EQ(count_moves(), listed) << generated_moves_text();
+    EXPECT_EQ(count_moves(pos), listed) << generated_moves_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, SuicideMoveCount, ::testing::ValuesIn(suicide_count_cases),
@@ -225,13 +225,13 @@ INSTANTIATE_TEST_SUITE_P(Board, SuicideMoveCount, ::testing::ValuesIn(suicide_co
 // number of nodes where they differ.
 int32_t count_mismatches(int32_t depth) {
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
-    int32_t mismatches = count_moves() != n;
+    const int32_t n = generate_moves(pos, list, GEN_ALL).count;
+    int32_t mismatches = count_moves(pos) != n;
     if (depth == 0) return mismatches;
     for (int32_t i = 0; i < n; ++i) {
-        make_move(list, i);
-        if (last_move_legal(list, i)) mismatches += count_mismatches(depth - 1);
-        unmake_move(list, i);
+        make_move(pos, list, i);
+        if (last_move_legal(pos, list, i)) mismatches += count_mismatches(depth - 1);
+        unmake_move(pos, list, i);
     }
     return mismatches;
 }

@@ -65,7 +65,7 @@ TEST_P(San, WritesMoveAndLeavesPositionAlone) {
     const Move m = find_move(c.move);
     const Position before = pos;
     char text[SAN_TEXT_SIZE] = {};
-    move_to_san(m, text);
+    move_to_san(pos, m, text);
     EXPECT_STREQ(text, c.san);
     EXPECT_TRUE(same_position(before, pos));
 }
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Board, San, ::testing::ValuesIn(san_cases),
 
 std::string printed_board(int32_t orientation) {
     testing::internal::CaptureStdout();
-    print_board(stdout, orientation);
+    print_board(pos, stdout, orientation);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }

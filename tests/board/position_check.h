@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "support/board_setup.h"
 
 #define POSITION_FIELD(f) \
     if (std::memcmp(&a.f, &b.f, sizeof a.f) != 0) return testing::AssertionFailure() << #f " differs"

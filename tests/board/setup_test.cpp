@@ -106,7 +106,7 @@ TEST_P(PlayableFen, AcceptsOnlyPlayablePositions) {
     setup_board(c.variant, "r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1");
     const Position before = pos;
     const std::vector<char> text = exact_copy(c.text);
-    EXPECT_EQ(fen_is_playable(text.data()) != 0, c.playable);
+    EXPECT_EQ(fen_is_playable(pos, text.data()) != 0, c.playable);
     EXPECT_TRUE(same_position(before, pos));
 }
 
@@ -122,7 +122,7 @@ TEST(BadEdit, SquaresOffTheBoardAreIgnored) {
     };
     const Placement off_board[] = {{0, 'k', 'i', '1'}, {1, 'k', 'a', '0'}, {0, 'q', 'h', '9'}, {1, 'r', '`', '4'},
                                    {0, 'x', 'e', '0'}, {0, 'n', 'E', '4'}, {1, 'p', 'z', 'z'}};
-    for (const Placement& p : off_board) edit_place_piece(p.colour, p.piece, p.file, p.rank);
+    for (const Placement& p : off_board) edit_place_piece(pos, p.colour, p.piece, p.file, p.rank);
     EXPECT_TRUE(frame_intact());
     EXPECT_TRUE(same_position(before, pos));
 }
@@ -162,7 +162,7 @@ TEST_P(BadHolding, KeepsEveryCountInItsPlace) {
     const HoldingCase& c = GetParam();
     setup_board(VARIANT_CRAZYHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     const std::vector<char> text = exact_copy(c.line);
-    parse_holding(text.data());
+    parse_holding(pos, text.data());
     int32_t expected[2][16] = {};
     for (int i = 0; i < 5; ++i) {
         expected[0][white_codes[i]] = c.white[i];
@@ -199,11 +199,11 @@ TEST(PieceLimit, NoDropOnceSixtyOnePiecesStand) {
     EXPECT_TRUE(any_drop());
     const Position before = pos;
     const Move drop = find_move("Q@d1");
-    make_move(&drop, 0);
+    make_move(pos, &drop, 0);
     EXPECT_EQ(pos.piece_count, MAX_PIECES);
     EXPECT_TRUE(piece_list_consistent());
     EXPECT_FALSE(any_drop()) << "Black may not drop a 62nd piece";
-    unmake_move(&drop, 0);
+    unmake_move(pos, &drop, 0);
     EXPECT_TRUE(same_position(before, pos));
 }
 
@@ -245,22 +245,22 @@ TEST_P(ExtraPawn, EndsWithTheOpponent) {
     const ExtraPawnCase& c = GetParam();
     setup_board(VARIANT_BUGHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     engine_side = c.side_at_move;
-    parse_holding(c.line);
+    parse_holding(pos, c.line);
     const Position wanted = pos;
     int32_t real[2];
-    for (int32_t side = 0; side < 2; ++side) real[side] = real_hand_count(side, PC_WP + side);
+    for (int32_t side = 0; side < 2; ++side) real[side] = real_hand_count(pos, side, PC_WP + side);
 
     engine_side = c.side_at_line;
-    parse_holding(c.line);
+    parse_holding(pos, c.line);
     engine_side = c.side_at_move;
-    settle_extra_pawn();
+    settle_extra_pawn(pos);
     EXPECT_TRUE(same_position(wanted, pos));
     EXPECT_EQ(std::memcmp(wanted.hand, pos.hand, sizeof pos.hand), 0);
     EXPECT_EQ(pos.hold_hash, wanted.hold_hash);
     const int32_t opponent = c.side_at_move ? 1 : 0;
     EXPECT_EQ(extra_pawn_side, opponent);
     for (int32_t side = 0; side < 2; ++side) {
-        EXPECT_EQ(real_hand_count(side, PC_WP + side), real[side]);
+        EXPECT_EQ(real_hand_count(pos, side, PC_WP + side), real[side]);
         EXPECT_EQ(pos.hand[side][PC_WP + side], real[side] + (side == opponent ? 1 : 0));
     }
 }
@@ -273,9 +273,9 @@ INSTANTIATE_TEST_SUITE_P(Board, ExtraPawn, ::testing::ValuesIn(extra_pawn_cases)
 TEST(ExtraPawnMoves, OwnSideHasNoDropToMake) {
     setup_board(VARIANT_BUGHOUSE, "6nk/7p/8/8/8/8/1B6/K7 w - - 0 1");
     engine_side = 0;
-    parse_holding("holding [] []");
+    parse_holding(pos, "holding [] []");
     engine_side = 1;
-    settle_extra_pawn();
+    settle_extra_pawn(pos);
     EXPECT_EQ(generated_moves_text().find('@'), std::string::npos) << generated_moves_text();
     engine_side = 0;
 }
@@ -283,10 +283,10 @@ TEST(ExtraPawnMoves, OwnSideHasNoDropToMake) {
 // A new game lends nothing until the next holding line.
 TEST(ExtraPawnMoves, NewGameLendsNothing) {
     setup_board(VARIANT_BUGHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    parse_holding("holding [P] []");
-    new_game();
+    parse_holding(pos, "holding [P] []");
+    new_game(pos);
     EXPECT_EQ(extra_pawn_side, -1);
-    EXPECT_EQ(real_hand_count(0, PC_WP), 0);
+    EXPECT_EQ(real_hand_count(pos, 0, PC_WP), 0);
 }
 
 }  // namespace

@@ -149,12 +149,12 @@ protected:
         setup_board(v, START_FEN);
         answers = {"games.pgn", cache};
         ::testing::internal::CaptureStdout();
-        build_binary_book(feed_answer);
+        build_binary_book(pos, feed_answer);
         return ::testing::internal::GetCapturedStdout();
     }
     std::string probe(Move* m) {
         ::testing::internal::CaptureStdout();
-        *m = probe_binary_book();
+        *m = probe_binary_book(pos);
         return ::testing::internal::GetCapturedStdout();
     }
     std::string learn(int32_t result) {
@@ -343,7 +343,7 @@ TEST_F(BinBook, RefusesAKeyCacheWithoutSlots) {
 TEST_F(BinBook, MissingPgnReturnsWithoutABook) {
     answers = {"missing.pgn", BIG_CACHE};
     ::testing::internal::CaptureStdout();
-    build_binary_book(feed_answer);
+    build_binary_book(pos, feed_answer);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nName of PGN book:PGN book not found!\n");
     EXPECT_FALSE(dir.exists("nbook.bin"));
     EXPECT_EQ(answers.size(), 1u);
@@ -421,7 +421,7 @@ TEST_F(BinBook, AFailedBuildKeepsThePreviousBook) {
         limit_after_opening = r.limit_after_opening;
         if (r.limit_from_start) limit_file_size(r.limit_from_start);
         ::testing::internal::CaptureStdout();
-        build_binary_book(feed_answer_then_limit);
+        build_binary_book(pos, feed_answer_then_limit);
         const std::string out = ::testing::internal::GetCapturedStdout();
         if (r.limit_from_start || r.limit_after_opening) lift_file_size_limit();
         const std::string ending = r.ending;
@@ -666,7 +666,7 @@ bool learn_as_one_engine(int engine) {
     for (int k = 0; k < LESSONS_EACH; ++k) {
         book_learn_hash = SHARED_OPENING;
         // The odd engines also probe, as one whose turn it is would.
-        if (engine % 2) m = probe_binary_book();
+        if (engine % 2) m = probe_binary_book(pos);
         learn_book(1);
     }
     return true;

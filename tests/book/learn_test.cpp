@@ -62,7 +62,7 @@ protected:
     }
     void store(int32_t score, int32_t best, int32_t depth) {
         ::testing::internal::CaptureStdout();
-        learn_store(score, best, depth);
+        learn_store(pos, score, best, depth);
         ::testing::internal::GetCapturedStdout();
     }
     const TTEntry& slot_of_position() const { return tt.always_replace[pos.hash % static_cast<uint32_t>(tt.size)]; }
@@ -101,7 +101,7 @@ TEST_F(Learn, FileThatCannotBeCreatedLeavesLearningOff) {
     char line[96];
     std::snprintf(line, sizeof line, "Learning score: 10  best: 1  depth:5  hash: %X\n", pos.hash);
     ::testing::internal::CaptureStdout();
-    learn_store(10, 1, 5);
+    learn_store(pos, 10, 1, 5);
     learn_load(tt_store_learned);
     EXPECT_EQ(line, ::testing::internal::GetCapturedStdout());
     EXPECT_EQ(0u, slot_of_position().key);
@@ -131,7 +131,7 @@ TEST_P(LearnRecordBytes, FirstStoreWritesHeaderAndSlotOne) {
     pos.hold_hash = 0x89ABCDEFu;
     open_quietly();
     ::testing::internal::CaptureStdout();
-    learn_store(c.score, c.best, c.depth);
+    learn_store(pos, c.score, c.best, c.depth);
     char line[128];
     std::snprintf(line, sizeof line, "Learning score: %d  best: %d  depth:%d  hash: %X\n", c.score, c.best, c.depth,
                   pos.hash);
@@ -329,7 +329,7 @@ TEST_F(Learn, FailedStoreIsReportedAndLeavesTheFileConsistent) {
             rlimit lim{r.full_device ? saved.rlim_cur : static_cast<rlim_t>(before.size()), saved.rlim_max};
             setrlimit(RLIMIT_FSIZE, &lim);
             ::testing::internal::CaptureStdout();
-            learn_store(10, 1, 5);
+            learn_store(pos, 10, 1, 5);
             out = ::testing::internal::GetCapturedStdout();
             setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, old_handler);
@@ -358,7 +358,7 @@ bool store_as_one_engine(int engine) {
     open_learn_files();
     for (int k = 0; k < STORES_EACH; ++k) {
         pos.hash = shared_store_hash(engine, k);
-        learn_store(k, engine, 5);
+        learn_store(pos, k, engine, 5);
     }
     close_learn_files();
     return true;

@@ -35,7 +35,7 @@ std::string loaded_book() {
 
 std::string candidates_text() {
     Move out[BOOK_MAX_LINES];
-    return moves_text(out, collect_book_candidates(out));
+    return moves_text(out, collect_book_candidates(pos, out));
 }
 
 class TextBook : public ::testing::Test {
@@ -128,7 +128,7 @@ TEST_F(TextBook, RowsBeyondTheLastAreIgnored) {
     book_ply = 0;  // set-up from a FEN turns the book off
     // One candidate per line, the full book's worth.
     Move out[BOOK_MAX_LINES];
-    ASSERT_EQ(BOOK_MAX_LINES, collect_book_candidates(out));
+    ASSERT_EQ(BOOK_MAX_LINES, collect_book_candidates(pos, out));
     char text[COORD_TEXT_SIZE];
     move_to_coord(out[BOOK_MAX_LINES - 1], text);
     EXPECT_STREQ("e2e4", text);
@@ -219,7 +219,7 @@ TEST_F(TextBook, ProbeAnnouncesAndReturnsACandidate) {
     const Position before = pos;
 
     ::testing::internal::CaptureStdout();
-    const Move m = probe_text_book();
+    const Move m = probe_text_book(pos);
     EXPECT_EQ("Book moves: 3\n", ::testing::internal::GetCapturedStdout());
     char text[COORD_TEXT_SIZE];
     move_to_coord(m, text);
@@ -234,7 +234,7 @@ TEST_F(TextBook, ProbeWithoutContinuationIsSilent) {
     std::snprintf(book_line, sizeof book_line, "d2d4");
     book_ply = 1;
     ::testing::internal::CaptureStdout();
-    const Move m = probe_text_book();
+    const Move m = probe_text_book(pos);
     EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
     EXPECT_TRUE(same_move(zero_move, m));
 }

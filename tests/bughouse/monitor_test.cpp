@@ -31,7 +31,7 @@ Flags stored() { return {drop_mates.p, drop_mates.n, drop_mates.b, drop_mates.r,
 
 std::string run_monitor() {
     testing::internal::CaptureStdout();
-    drop_mate_monitor(0);
+    drop_mate_monitor(pos, 0);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
@@ -135,7 +135,7 @@ TEST(DropMateMonitorReset, ClearsSilentlySoTheThreatIsToldAgain) {
     EXPECT_EQ(run_monitor(), rook_queen);
 
     testing::internal::CaptureStdout();
-    drop_mate_monitor(1);
+    drop_mate_monitor(pos, 1);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(stored(), (Flags{0, 0, 0, 0, 0}));

@@ -239,9 +239,9 @@ TEST_P(PartnerDeadAndHoldings, CaptureOnThePartnersBoardEndsDead) {
     const HoldingCase& c = GetParam();
     start(VARIANT_BUGHOUSE, c.side);
     setup_board(VARIANT_BUGHOUSE, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    if (c.before) handle_holding(c.before);
+    if (c.before) handle_holding(pos, c.before);
     tell("dead");
-    handle_holding(c.after);
+    handle_holding(pos, c.after);
     EXPECT_EQ(partner_dead, c.dead_after);
 }
 

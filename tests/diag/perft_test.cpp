@@ -51,7 +51,7 @@ TEST_P(PerftTest, MatchesReferenceCountsAndRestoresPosition) {
     setup_board(c.board);
     const Position before = pos;
     perft_count = 0;
-    perft(c.depth);
+    perft(pos, c.depth);
     EXPECT_EQ(perft_count, c.cumulative);
     EXPECT_EQ(0, std::memcmp(&before.board, &pos.board, sizeof pos.board));
     EXPECT_EQ(before.hash, pos.hash);
@@ -66,7 +66,7 @@ TEST(Perft, ShallowDepthsCountEveryLevel) {
     setup_board(VARIANT_NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     for (auto [depth, expected] : {std::pair{0, 0}, {1, 20}, {2, 420}, {-3, 0}}) {
         perft_count = 0;
-        perft(depth);
+        perft(pos, depth);
         EXPECT_EQ(perft_count, expected) << "depth " << depth;
     }
 }

@@ -39,7 +39,7 @@ void put(Variant v, const char* fen, int32_t white_hand, int32_t black_hand) {
 // With an empty cache the score is computed, not recalled.
 int32_t evaluate_afresh() {
     ecache_allocate(CACHE_ENTRIES);
-    return evaluate();
+    return evaluate(pos);
 }
 
 int32_t white_view(int32_t score) { return pos.white_to_move ? score : -score; }
@@ -119,10 +119,10 @@ TEST_F(CrazyhouseEval, CastledKingIsNotPenalised) {
 TEST_F(CrazyhouseEval, WalkReachesPiecesBeyondACaptureHole) {
     put(VARIANT_CRAZYHOUSE, "4k2r/8/8/8/8/8/1p6/B3K3 w - -", 0, 0);
     const Move m = find_move("a1b2");
-    make_move(&m, 0);
+    make_move(pos, &m, 0);
     ASSERT_EQ(pos.piece_list[3], 0);  // the pawn's slot, before the rook on h8
     const int32_t with_hole = evaluate_afresh();
-    rebuild_piece_list();
+    rebuild_piece_list(pos);
     EXPECT_EQ(with_hole, evaluate_afresh());
 }
 
@@ -133,11 +133,11 @@ TEST_F(CrazyhouseEval, CacheHitAddsTheCurrentHandToTheStoredBoardScore) {
     // Same board, new holdings: the shift and king-danger part stays the one
     // stored for empty hands; only the hand material is current.
     pos.hand_material[0] = 700;
-    EXPECT_EQ(evaluate(), 271 + 700);
+    EXPECT_EQ(evaluate(pos), 271 + 700);
     EXPECT_EQ(ecache.probes, probes + 1);
     EXPECT_EQ(ecache.hits, hits + 1);
     pos.white_to_move = 0;
-    EXPECT_EQ(evaluate(), -(271 + 700));
+    EXPECT_EQ(evaluate(pos), -(271 + 700));
 }
 
 TEST_F(CrazyhouseEval, CacheStoresTheScoreWithoutHandMaterial) {
@@ -151,9 +151,9 @@ TEST_F(CrazyhouseEval, CacheStoresTheScoreWithoutHandMaterial) {
 TEST_F(CrazyhouseEval, CollidingKeyGetsTheStoredScorePlusHands) {
     put(VARIANT_CRAZYHOUSE, ROOK_ON_7TH, 300, -100);
     ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)] = {pos.hash, 1234};
-    EXPECT_EQ(evaluate(), 1234 + 300 - 100);
+    EXPECT_EQ(evaluate(pos), 1234 + 300 - 100);
     pos.white_to_move = 0;
-    EXPECT_EQ(evaluate(), -(1234 + 300 - 100));
+    EXPECT_EQ(evaluate(pos), -(1234 + 300 - 100));
 }
 
 char swap_colour(char ch) {

@@ -25,7 +25,7 @@ TEST_P(GamePhaseTest, ClassifiesByPiecesCastlingAndKings) {
     char moves[256];
     std::snprintf(moves, sizeof moves, "%s", c.moves);
     for (char* m = std::strtok(moves, " "); m; m = std::strtok(nullptr, " ")) play_game_move(m);
-    classify_game_phase();
+    classify_game_phase(pos);
     EXPECT_EQ(game_phase, c.want) << c.fen << " " << c.moves;
 }
 
@@ -47,14 +47,14 @@ TEST(GamePhase, CountsPiecesPastTheHolesOfCapturesInTheSearch) {
     // later slots, which must still count.
     setup_board(VARIANT_NORMAL, "r3kb2/pppp4/8/8/8/1n6/PPPP4/R1B1K2Q w - - 0 1");
     static Move list[MOVE_LIST_SIZE];
-    generate_moves(list, GEN_ALL);
+    generate_moves(pos, list, GEN_ALL);
     int i = 0;
     while (list[i].from != square_at(1, 2) || list[i].target != square_at(2, 3)) ++i;
     pos.ply = 0;
-    make_move(list, i);
-    classify_game_phase();
+    make_move(pos, list, i);
+    classify_game_phase(pos);
     const int32_t in_search = game_phase;
-    unmake_move(list, i);
+    unmake_move(pos, list, i);
     EXPECT_EQ(in_search, PHASE_MIDDLEGAME);
 }
 
@@ -64,8 +64,8 @@ TEST(EvaluateDispatch, SecondEvaluationIsACacheHitWithTheSameScore) {
         ASSERT_TRUE(ecache_allocate(4096));
         setup_board(v, "r1bqkbnr/pppp1ppp/2n5/4p3/3PP3/5N2/PPP2PPP/RNBQKB1R b KQkq - 0 3");
         ecache.probes = ecache.hits = 0;
-        const int32_t first = evaluate();
-        const int32_t second = evaluate();
+        const int32_t first = evaluate(pos);
+        const int32_t second = evaluate(pos);
         EXPECT_EQ(first, second) << v;
         EXPECT_EQ(ecache.probes, 2) << v;
         EXPECT_EQ(ecache.hits, 1) << v;

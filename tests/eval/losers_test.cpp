@@ -45,7 +45,7 @@ protected:
 TEST_P(LosersTerms, ScoresAsHandChecked) {
     setup_board(VARIANT_LOSERS, GetParam().fen);
     const Position before = pos;
-    EXPECT_EQ(evaluate(), GetParam().side_score);
+    EXPECT_EQ(evaluate(pos), GetParam().side_score);
     EXPECT_EQ(pos.white_to_move, before.white_to_move);
     EXPECT_EQ(pos.ep_square, before.ep_square);
 }
@@ -64,7 +64,7 @@ TEST(LosersEnd, BareKingWinsForItsSide) {
     };
     for (const Row& r : rows) {
         setup_board(VARIANT_LOSERS, r.fen);
-        EXPECT_EQ(losers_bare_king(), r.expected) << r.fen;
+        EXPECT_EQ(losers_bare_king(pos), r.expected) << r.fen;
     }
 }
 

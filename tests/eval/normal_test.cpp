@@ -30,7 +30,7 @@ protected:
     static int32_t side_score(GamePhase phase) {
         ecache_allocate(CACHE_SLOTS);
         game_phase = phase;
-        return evaluate();
+        return evaluate(pos);
     }
     static int32_t white_score(GamePhase phase) {
         const int32_t s = side_score(phase);
@@ -160,7 +160,7 @@ TEST_F(NormalEval, CacheIsProbedFirstAndStoresWhiteView) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/P7/4K3 b - - 0 1");
     game_phase = PHASE_ENDGAME;
     ecache.probes = ecache.hits = 0;
-    EXPECT_EQ(evaluate(), -99);
+    EXPECT_EQ(evaluate(pos), -99);
     const ECacheEntry& slot = ecache.entries[pos.hash % CACHE_SLOTS];
     EXPECT_EQ(slot.key, pos.hash);
     EXPECT_EQ(slot.score, 99);
@@ -168,9 +168,9 @@ TEST_F(NormalEval, CacheIsProbedFirstAndStoresWhiteView) {
     // Whatever the slot holds under this key is the answer, in every phase.
     ecache.entries[pos.hash % CACHE_SLOTS].score = 1234;
     game_phase = PHASE_OPENING;
-    EXPECT_EQ(evaluate(), -1234);
+    EXPECT_EQ(evaluate(pos), -1234);
     pos.white_to_move = 1;
-    EXPECT_EQ(evaluate(), 1234);
+    EXPECT_EQ(evaluate(pos), 1234);
     EXPECT_EQ(ecache.probes, 3);
     EXPECT_EQ(ecache.hits, 2);
 }
@@ -180,9 +180,9 @@ TEST_F(NormalEval, CacheIsProbedFirstAndStoresWhiteView) {
 TEST_F(NormalEval, PieceListHoleIsWalkedPast) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/3p4/4K3 w - - 0 1");
     const Move capture = find_move("e1d2");
-    make_move(&capture, 0);
+    make_move(pos, &capture, 0);
     const int32_t with_hole = side_score(PHASE_MIDDLEGAME);
-    rebuild_piece_list();
+    rebuild_piece_list(pos);
     EXPECT_EQ(side_score(PHASE_MIDDLEGAME), with_hole);
 }
 

@@ -23,7 +23,7 @@ protected:
 // With an empty cache the score is computed, not recalled.
 int32_t evaluate_afresh() {
     ecache_allocate(CACHE_ENTRIES);
-    return evaluate();
+    return evaluate(pos);
 }
 
 struct SuicideCase {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SuicideTerms, ::testing::ValuesIn(suicide_cases)
 TEST_F(SuicideEval, WalkReachesPiecesBeyondACaptureHole) {
     setup_board(VARIANT_SUICIDE, "7r/8/8/8/8/8/1p6/B7 w - -");
     const Move m = find_move("a1b2");
-    make_move(&m, 0);
+    make_move(pos, &m, 0);
     ASSERT_EQ(pos.piece_list[2], 0);  // the pawn's slot, before the rook on h8
     // Bishop b2 counts 0; the black rook on h8 in the last slot counts -(-20).
     EXPECT_EQ(evaluate_afresh(), -(pos.material_sum + 20));
@@ -72,11 +72,11 @@ TEST_F(SuicideEval, CachedScoreIsReturnedForTheSideToMove) {
     ASSERT_EQ(evaluate_afresh(), 1015);
     const int32_t hits = ecache.hits;
     pos.white_to_move = 0;
-    EXPECT_EQ(evaluate(), -1015);
+    EXPECT_EQ(evaluate(pos), -1015);
     EXPECT_EQ(ecache.hits, hits + 1);
     // Nothing beyond the key is compared: a colliding position gets what is stored.
     ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)] = {pos.hash, 777};
-    EXPECT_EQ(evaluate(), -777);
+    EXPECT_EQ(evaluate(pos), -777);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 namespace {
 
+// These tests drive the searches directly, on the searcher's position.
+Position& pos = main_searcher.pos;
+
 class OrderingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,9 +32,9 @@ protected:
     static int32_t score_of(const char* text, int32_t best_text_index = -1) {
         Move list[MOVE_LIST_SIZE];
         int32_t scores[MOVE_LIST_SIZE];
-        const int32_t n = generate_moves(list, GEN_ALL).count;
+        const int32_t n = generate_moves(pos, list, GEN_ALL).count;
         order_moves(main_searcher, list, scores, n, best_text_index);
-        const Move m = find_move(text);
+        const Move m = find_move(pos, text);
         for (int i = 0; i < n; ++i)
             if (same_move(list[i], m)) return scores[i];
         ADD_FAILURE() << text;
@@ -40,8 +43,8 @@ protected:
 
     static int32_t index_of(const char* text) {
         Move list[MOVE_LIST_SIZE];
-        const int32_t n = generate_moves(list, GEN_ALL).count;
-        const Move m = find_move(text);
+        const int32_t n = generate_moves(pos, list, GEN_ALL).count;
+        const Move m = find_move(pos, text);
         for (int i = 0; i < n; ++i)
             if (same_move(list[i], m)) return i;
         return -1;
@@ -75,7 +78,7 @@ TEST_F(OrderingTest, CaptureScoresByVariant) {
 TEST_F(OrderingTest, HistoryIsShiftedByIterationAndKillersAdded) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     pos.ply = 3;
-    const Move a1a5 = find_move("a1a5");
+    const Move a1a5 = find_move(pos, "a1a5");
     main_searcher.history[a1a5.from][a1a5.target] = 96;
     struct Case {
         int32_t iteration, killer_slot, score;
@@ -102,7 +105,7 @@ TEST_F(OrderingTest, HashAndPrincipalMovesLeadInBothModes) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/3p4/8/8/8/R2QK3 w - - 0 1");
     pos.ply = 2;
     main_searcher.iteration_depth = 2;
-    const Move pv = find_move("a1a4"), hashed = find_move("d1d2");
+    const Move pv = find_move(pos, "a1a4"), hashed = find_move(pos, "d1d2");
     for (const Move& m : {pv, hashed}) {
         main_searcher.history[m.from][m.target] = 40;  // 10 after the shift
         main_searcher.killer1[2] = m;
@@ -126,7 +129,7 @@ TEST_F(OrderingTest, HashAndPrincipalMovesLeadInBothModes) {
     EXPECT_EQ(score_of("a1a4", h), 10);  // killer1 is d1d2 now
 
     // A previous line whose move is not in this list ends the following.
-    main_searcher.pv_table[1][2] = find_move("a1a8");
+    main_searcher.pv_table[1][2] = find_move(pos, "a1a8");
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
     pos.ply = 2;
     main_searcher.follow_pv = 1;

@@ -49,7 +49,7 @@ protected:
         // command's sizing from the time is prove_with's.
         begin_search(request, fake_host);
         testing::internal::CaptureStdout();
-        proof_search(request.proof_time_limit);
+        proof_search(pos, request.proof_time_limit);
         outcome = search_outcome;
         return testing::internal::GetCapturedStdout();
     }
@@ -201,9 +201,9 @@ TEST_F(ProofSearch, RepeatedPositionCountsAsDrawn) {
         if (c.path_ply >= 0) pn.path_hash[c.path_ply] = pos.hash;
         if (c.history_index >= 0) pos.hash_history[c.history_index] = pos.hash;
         PNNode n{};
-        pn_evaluate(&n);
+        pn_evaluate(pos, &n);
         ASSERT_EQ(n.value, PN_UNKNOWN);
-        pn_set_numbers(&n);
+        pn_set_numbers(pos, &n);
         EXPECT_EQ(n.proof, c.proof);
         EXPECT_EQ(n.disproof, c.disproof);
     }
@@ -271,7 +271,7 @@ TEST_F(ProofSearch, PositionIsUnchangedAfterwards) {
         const int32_t ep = pos.ep_square;
         const Position before = pos;
         testing::internal::CaptureStdout();
-        proof_search(request.proof_time_limit);
+        proof_search(pos, request.proof_time_limit);
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(same_position(pos, before));
         EXPECT_EQ(pos.ep_square, ep);
@@ -298,7 +298,7 @@ TEST_F(ProofSearch, MoveIntoAForcedLossIsRefuted) {
         const Position before = pos;
         const Move m = find_move(r.move);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(proof_refutes_move(m, 20), r.refuted);
+        EXPECT_EQ(proof_refutes_move(pos, m, 20), r.refuted);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_TRUE(same_position(pos, before));
         EXPECT_EQ(search_outcome.root_black, 1);
@@ -478,7 +478,7 @@ protected:
         request.proof_time_limit = seconds * 100;
         allocation_count = 0;
         testing::internal::CaptureStdout();
-        prove_position(request, fake_host);
+        prove_position(pos, request, fake_host);
         testing::internal::GetCapturedStdout();
         return allocation_count ? allocations[0] : 0;
     }
@@ -515,7 +515,7 @@ TEST_F(ProofPool, ProveGrowsAFullPoolForTheTimeLeft) {
         request.proof_time_limit = 30;
         allocation_count = 0;
         testing::internal::CaptureStdout();
-        prove_position(request, fake_host);
+        prove_position(pos, request, fake_host);
         const std::string out = testing::internal::GetCapturedStdout();
         const long long first = static_cast<long long>((allocations[0] - 44) / 44);
         long long nodes = 0;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// These tests drive the searches directly, on the searcher's position.
+Position& pos = main_searcher.pos;
+
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr int32_t TABLE_ENTRIES = 4099;
 
@@ -61,8 +64,8 @@ protected:
 
     static int32_t index_of(const char* text) {
         Move list[MOVE_LIST_SIZE];
-        const int32_t n = generate_moves(list, GEN_ALL).count;
-        const Move m = find_move(text);
+        const int32_t n = generate_moves(pos, list, GEN_ALL).count;
+        const Move m = find_move(pos, text);
         for (int32_t i = 0; i < n; ++i)
             if (same_move(list[i], m)) return i;
         return -1;
@@ -73,26 +76,26 @@ protected:
     static void along(const Texts& path, F f) {
         std::vector<Move> made;
         for (const char* t : path) {
-            made.push_back(find_move(t));
-            make_move(&made.back(), 0);
+            made.push_back(find_move(pos, t));
+            make_move(pos, &made.back(), 0);
         }
         f();
-        for (auto it = made.rbegin(); it != made.rend(); ++it) unmake_move(&*it, 0);
+        for (auto it = made.rbegin(); it != made.rend(); ++it) unmake_move(pos, &*it, 0);
     }
 
     static void remember(const TableMove& t) {
-        along(t.path, [&] { tt_store(0, -1, 1, t.best ? index_of(t.best) : t.index, 0, 1); });
+        along(t.path, [&] { tt_store(pos, 0, -1, 1, t.best ? index_of(t.best) : t.index, 0, 1); });
     }
 
     static void set_line(const Texts& line) {
         int32_t col = 1;
         std::vector<Move> made;
         for (const char* t : line) {
-            main_searcher.pv_table[1][col++] = find_move(t);
+            main_searcher.pv_table[1][col++] = find_move(pos, t);
             made.push_back(main_searcher.pv_table[1][col - 1]);
-            make_move(&made.back(), 0);
+            make_move(pos, &made.back(), 0);
         }
-        for (auto it = made.rbegin(); it != made.rend(); ++it) unmake_move(&*it, 0);
+        for (auto it = made.rbegin(); it != made.rend(); ++it) unmake_move(pos, &*it, 0);
         main_searcher.pv_length[1] = col;
     }
 };
@@ -134,7 +137,7 @@ TEST_P(ThinkingLine, NumbersLineAndContinuation) {
     for (const TableMove& t : c.table) remember(t);
     set_line(c.line);
     Move first = main_searcher.pv_table[1][1];
-    if (c.first_made) make_move(&first, 0);
+    if (c.first_made) make_move(pos, &first, 0);
     const uint32_t hash = pos.hash;
     const int32_t ply = pos.ply;
     testing::internal::CaptureStdout();
@@ -142,7 +145,7 @@ TEST_P(ThinkingLine, NumbersLineAndContinuation) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
     EXPECT_EQ(pos.hash, hash);
     EXPECT_EQ(pos.ply, ply);
-    if (c.first_made) unmake_move(&first, 0);
+    if (c.first_made) unmake_move(pos, &first, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ThinkingLine, ::testing::ValuesIn(line_cases),
@@ -178,20 +181,20 @@ TEST_F(ReportTest, LongestLineShowsNoContinuation) {
 
 TEST_F(ReportTest, RootNoteNamesTheMadeMoveAndLeavesItMade) {
     Move list[MOVE_LIST_SIZE];
-    generate_moves(list, GEN_ALL);
+    generate_moves(pos, list, GEN_ALL);
     const int32_t i = index_of("g1f3");
-    make_move(list, i);
+    make_move(pos, list, i);
     const uint32_t hash = pos.hash;
     testing::internal::CaptureStdout();
     print_root_note(main_searcher, 25, list, i, "!!");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " 7      25  1200    56789  Nf3 !!\n");
     EXPECT_EQ(pos.hash, hash);
-    unmake_move(list, i);
+    unmake_move(pos, list, i);
 }
 
 TEST_F(ReportTest, BookMoveLine) {
     testing::internal::CaptureStdout();
-    print_book_move(find_move("g1f3"));
+    print_book_move(pos, find_move(pos, "g1f3"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "0 0 0 0 Nf3 (Book Move)\n");
 }
 

@@ -24,6 +24,9 @@
 
 namespace {
 
+// These tests drive the searches directly, on the searcher's position.
+Position& pos = main_searcher.pos;
+
 constexpr int32_t FULL_ALPHA = -MATE_SCORE - 1;
 constexpr int32_t FULL_BETA = MATE_SCORE + 1;
 
@@ -54,7 +57,7 @@ protected:
         setup_board(v, fen, holding);
         pos.ply = 1;
         main_searcher.iteration_depth = iteration;
-        classify_game_phase();
+        classify_game_phase(pos);
         tt_clear();
         clear_ordering_tables(main_searcher);
         main_searcher.follow_pv = 0;
@@ -73,14 +76,14 @@ protected:
     // Checkmate of the side to move: in check with no legal move.
     static bool side_to_move_mated() {
         Move list[MOVE_LIST_SIZE];
-        const int32_t n = generate_moves(list, GEN_ALL).count;
+        const int32_t n = generate_moves(pos, list, GEN_ALL).count;
         for (int i = 0; i < n; ++i) {
-            make_move(list, i);
-            const bool legal = last_move_legal(list, i);
-            unmake_move(list, i);
+            make_move(pos, list, i);
+            const bool legal = last_move_legal(pos, list, i);
+            unmake_move(pos, list, i);
             if (legal) return false;
         }
-        return is_attacked(pos.white_to_move ? pos.white_king : pos.black_king, !pos.white_to_move);
+        return is_attacked(pos, pos.white_to_move ? pos.white_king : pos.black_king, !pos.white_to_move);
     }
 
     // The key history above the root is the search's scratch space.
@@ -130,9 +133,9 @@ TEST_F(SearchTest, FindsMatesAtSmallDepths) {
         EXPECT_TRUE(listed) << c.name << " played " << coord(best);
         if (c.score == MATE_SCORE - 2 && listed) {
             pos.ply = 0;
-            make_move(&best, 0);
+            make_move(pos, &best, 0);
             EXPECT_TRUE(side_to_move_mated()) << c.name;
-            unmake_move(&best, 0);
+            unmake_move(pos, &best, 0);
         }
     }
 }
@@ -182,7 +185,7 @@ TEST_F(SearchTest, TerminalPositionsScoreByVariant) {
         // The result is stored for the next visit (with the threat flag, since
         // there is no move, so a probe one ply shallower reads it).
         int32_t score = 0, best = 0, threat = 0;
-        EXPECT_EQ(tt_probe(1, &score, &best, &threat), TT_EXACT) << c.name;
+        EXPECT_EQ(tt_probe(pos, 1, &score, &best, &threat), TT_EXACT) << c.name;
         EXPECT_EQ(score, c.score) << c.name;
     }
     setup_board(VARIANT_NORMAL, immobile);
@@ -197,8 +200,8 @@ TEST_F(SearchTest, RepeatedPositionScoresZeroBeforeTheTable) {
     // Four plies of the tree that come back to the root position.
     start(VARIANT_NORMAL, queen_up, "", 2);
     for (const char* text : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
-        const Move m = find_move(text);
-        make_move(&m, 0);
+        const Move m = find_move(pos, text);
+        make_move(pos, &m, 0);
         record_move(main_searcher, m);
     }
     tt.probes = 0;
@@ -226,11 +229,11 @@ TEST_F(SearchTest, ThreatFlagStoredForForcedAndThreatenedNodes) {
         main_searcher.stats.threat_extensions = 0;
         search(main_searcher, FULL_ALPHA, FULL_BETA, c.depth, 0);
         int32_t score = 0, best = 0, threat = -1;
-        EXPECT_NE(tt_probe(0, &score, &best, &threat), TT_MISS) << c.name;
+        EXPECT_NE(tt_probe(pos, 0, &score, &best, &threat), TT_MISS) << c.name;
         EXPECT_EQ(threat, c.threat) << c.name;
         if (c.threat) {
             // The flag asks the next visit for one more ply than the search had.
-            EXPECT_EQ(tt_probe(c.depth + 1, &score, &best, &threat), TT_SHALLOW) << c.name;
+            EXPECT_EQ(tt_probe(pos, c.depth + 1, &score, &best, &threat), TT_SHALLOW) << c.name;
         }
     }
 }
@@ -328,7 +331,7 @@ TEST_F(SearchTest, NodesNearThePlyBoundAreScoredStatically) {
         EXPECT_TRUE(unchanged_since(before)) << c.name;
         // The root's entry keeps a depth that still answers deep probes.
         int32_t s = 0, best = 0, threat = 0;
-        const int32_t r = tt_probe(std::min(c.depth, 100), &s, &best, &threat);
+        const int32_t r = tt_probe(pos, std::min(c.depth, 100), &s, &best, &threat);
         EXPECT_TRUE(r == TT_EXACT || r == TT_LOWER || r == TT_UPPER) << c.name << " probe " << r;
     }
 }
@@ -359,10 +362,10 @@ TEST_F(SearchTest, CountAttackersByGroups) {
     for (const Case& c : cases) {
         setup_board(VARIANT_CRAZYHOUSE, c.fen);
         const int32_t sq = square_at(c.square[0] - 'a' + 1, c.square[1] - '0');
-        EXPECT_EQ(count_attackers(sq, c.side), c.count) << c.name;
+        EXPECT_EQ(count_attackers(pos, sq, c.side), c.count) << c.name;
     }
-    EXPECT_EQ(count_attackers(0, 1), 0);
-    EXPECT_EQ(count_attackers(SQ_A1 - 1, 1), 0);
+    EXPECT_EQ(count_attackers(pos, 0, 1), 0);
+    EXPECT_EQ(count_attackers(pos, SQ_A1 - 1, 1), 0);
 }
 
 struct StopCase {

@@ -87,7 +87,7 @@ TEST_P(ForcedMoveTest, IsPlayedAtOnceInSilence) {
     const ForcedCase& c = GetParam();
     setup_board(c.variant, c.fen);
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(timed(SearchRequest{.post_mode = 1}), fake_host);
+    const SearchOutcome o = think(pos, timed(SearchRequest{.post_mode = 1}), fake_host);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(coord(o.move), c.move);
     EXPECT_EQ(main_searcher.nodes, 0);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Think, ForcedMoveTest, ::testing::ValuesIn(forced_cases
 TEST_F(ThinkTest, LosersWithTwoLegalCapturesSearches) {
     setup_board(VARIANT_LOSERS, "k7/8/8/3p4/4P3/2N5/8/4K3 w - - 0 1");
     testing::internal::CaptureStdout();
-    think(timed(SearchRequest{.post_mode = 1}), fake_host);
+    think(pos, timed(SearchRequest{.post_mode = 1}), fake_host);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -116,7 +116,7 @@ TEST_F(ThinkTest, ThinkingLinesLeaveThroughTheHost) {
     host_text.clear();
     testing::internal::CaptureStdout();
     // Past the book line: the books report on their own.
-    think(timed(SearchRequest{.post_mode = 1, .book_ply = 40}), keeping);
+    think(pos, timed(SearchRequest{.post_mode = 1, .book_ply = 40}), keeping);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(host_text.rfind("Endgame phase.\n", 0), 0u) << host_text;
     EXPECT_NE(host_text.find("  Ra8"), std::string::npos) << host_text;
@@ -146,7 +146,7 @@ TEST_P(MateInOne, FoundAndRecordedAsTheResult) {
     setup_board(c.variant, c.fen, c.holding);
     clock.fixed_time = 3000;  // the mate, not the clock, ends the think
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
+    const SearchOutcome o = think(pos, timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     const Move m = o.move;
     if (*c.move) {
@@ -170,7 +170,7 @@ TEST_F(ThinkTest, LongerMateIsAnnouncedNotRecorded) {
     setup_board(VARIANT_NORMAL, "7k/8/5K2/8/8/8/8/R7 w - - 0 1");
     clock.fixed_time = 3000;
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(timed(SearchRequest{.xboard_mode = 1, .post_mode = 1}), fake_host);
+    const SearchOutcome o = think(pos, timed(SearchRequest{.xboard_mode = 1, .post_mode = 1}), fake_host);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(main_searcher.root_score, MATE_SCORE - 4);
     EXPECT_EQ(o.game_result, RESULT_NONE);
@@ -197,7 +197,7 @@ class GameOverAtRoot : public ThinkTest, public ::testing::WithParamInterface<Ov
 TEST_P(GameOverAtRoot, NoMoveAndTheResult) {
     setup_board(VARIANT_NORMAL, GetParam().fen);
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
+    const SearchOutcome o = think(pos, timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(same_move(o.move, zero_move));
     EXPECT_EQ(o.game_result, GetParam().result);
@@ -225,7 +225,7 @@ TEST_F(ThinkTest, RepeatedRootPositionIsADraw) {
     setup_board(VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K2R w - - 0 1");
     for (const char* m : {"h1h2", "e8d8", "h2h1", "d8e8", "h1h2", "e8d8", "h2h1", "d8e8"}) play_game_move(m);
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
+    const SearchOutcome o = think(pos, timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(same_move(o.move, zero_move));
     EXPECT_EQ(o.game_result, RESULT_REPETITION);
@@ -255,7 +255,7 @@ TEST_P(BudgetChoice, TimeForMove) {
     setup_board(VARIANT_NORMAL, BACK_RANK_MATE);
     clock.fixed_time = c.fixed;
     testing::internal::CaptureStdout();
-    think(timed(SearchRequest{.pondering = c.pondering, .go_fast = c.go_fast}), fake_host);
+    think(pos, timed(SearchRequest{.pondering = c.pondering, .go_fast = c.go_fast}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(time_for_move, c.expected);
 }
@@ -268,7 +268,7 @@ TEST_F(ThinkTest, BankKeepsWhatTheMoveDidNotUse) {
     clock.fixed_time = 3000;
     clock.increment = 2;
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
+    const SearchOutcome o = think(pos, timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     // The mate ends the think long before its 30 seconds.
     EXPECT_GT(o.time_bank, 3000 - 100 + 200);
@@ -291,7 +291,7 @@ TEST_F(ThinkTest, BankStaysInItsRange) {
         clock.increment = r.increment;
         bank = r.bank_before;
         testing::internal::CaptureStdout();
-        const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
+        const SearchOutcome o = think(pos, timed(SearchRequest{}), fake_host);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(o.time_bank, r.bank_after) << r.fixed << " " << r.increment;
     }
@@ -330,6 +330,7 @@ TEST_P(BughouseSit, MatedWhateverIsPlayed) {
     clock.fixed_time = 30;
     testing::internal::CaptureStdout();
     const SearchOutcome o = think(
+        pos,
         timed(SearchRequest{.partner_dead = c.partner_dead, .sit_refused = c.refused, .own_sit = c.own_sit_before}),
         fake_host);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -350,7 +351,7 @@ TEST_F(ThinkTest, RootSearchLeavesThePositionAsItWas) {
                 "holding [P] [P]");
     const Position before = pos;
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
+    const SearchOutcome o = think(pos, timed(SearchRequest{}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(same_move(o.move, zero_move));
     EXPECT_EQ(pos.hash, before.hash);
@@ -384,8 +385,8 @@ TEST_P(InputWaiting, DecidesWhetherAMoveComes) {
     fake_input_waiting = 1;
     fake_polls = 0;
     testing::internal::CaptureStdout();
-    const SearchOutcome o =
-        think(timed(SearchRequest{.xboard_mode = 1, .pondering = c.pondering, .analyzing = c.analyzing}), fake_host);
+    const SearchOutcome o = think(
+        pos, timed(SearchRequest{.xboard_mode = 1, .pondering = c.pondering, .analyzing = c.analyzing}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(!same_move(o.move, zero_move), c.move_owed);
     EXPECT_GT(fake_polls, 0);
@@ -423,8 +424,8 @@ TEST_P(DepthLimit, EndsTheDeepeningAtItsDepth) {
     setup_board(c.variant, c.fen);
     clock.fixed_time = 360000;
     testing::internal::CaptureStdout();
-    const SearchOutcome o =
-        think(timed(SearchRequest{.pondering = c.analyzing, .analyzing = c.analyzing, .depth_limit = 3}), fake_host);
+    const SearchOutcome o = think(
+        pos, timed(SearchRequest{.pondering = c.analyzing, .analyzing = c.analyzing, .depth_limit = 3}), fake_host);
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(same_move(o.move, zero_move));
     EXPECT_EQ(main_searcher.last_depth, 3);
@@ -447,7 +448,7 @@ TEST_F(ThinkTest, ProofVariantsMoveWithoutAProofPool) {
         pn_sizing.allocate = refusing_calloc;
         clock.fixed_time = 20;
         testing::internal::CaptureStdout();
-        const Move m = think(timed(SearchRequest{}), fake_host).move;
+        const Move m = think(pos, timed(SearchRequest{}), fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
         pn_sizing.allocate = std::calloc;
         EXPECT_NE(out.find("Not enough memory for the proof tree.\n"), std::string::npos) << out;
@@ -464,7 +465,7 @@ TEST_F(ThinkTest, LosersSearchTakesTheCompulsoryCapture) {
     pn_sizing.allocate = refusing_calloc;
     clock.fixed_time = 20;
     testing::internal::CaptureStdout();
-    const Move m = think(timed(SearchRequest{}), fake_host).move;
+    const Move m = think(pos, timed(SearchRequest{}), fake_host).move;
     testing::internal::GetCapturedStdout();
     pn_sizing.allocate = std::calloc;
     EXPECT_EQ(coord(m), "g3g7");
@@ -487,7 +488,7 @@ TEST_F(ThinkTest, LosersProofSearchLooksFirstThenAlphaBetaChooses) {
         setup_board(VARIANT_LOSERS, r.fen);
         clock.fixed_time = 50;
         testing::internal::CaptureStdout();
-        const Move m = think(timed(SearchRequest{}), fake_host).move;
+        const Move m = think(pos, timed(SearchRequest{}), fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("P: "), std::string::npos) << r.name << out;
         if (*r.move) {
@@ -515,7 +516,7 @@ TEST_F(ThinkTest, LosersChoiceRefutedByAProofTreeIsNotPlayed) {
         setup_board(VARIANT_LOSERS, r.fen);
         clock.fixed_time = 100;
         testing::internal::CaptureStdout();
-        const Move m = think(timed(SearchRequest{}), fake_host).move;
+        const Move m = think(pos, timed(SearchRequest{}), fake_host).move;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(m.target, 0) << r.fen;
         EXPECT_NE(coord(m), r.refuted) << out;
@@ -532,7 +533,7 @@ TEST_F(ThinkTest, FullProofPoolLeavesTimeToRefineTheChoice) {
     memory_mb = 1;  // the pool stays at the floor
     clock.fixed_time = 60;
     testing::internal::CaptureStdout();
-    const SearchOutcome o = think(timed(SearchRequest{}), fake_host);
+    const SearchOutcome o = think(pos, timed(SearchRequest{}), fake_host);
     const Move m = o.move;
     const std::string out = testing::internal::GetCapturedStdout();
     pn_sizing.node_limit = saved_limit;
@@ -629,7 +630,7 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
             begin_search(request, fake_host);
             search_start = fake_host.wall_clock();
             testing::internal::CaptureStdout();
-            proof_choose_move(100);
+            proof_choose_move(pos, 100);
             out[post] = testing::internal::GetCapturedStdout();
             fake_clock_start({0, 0}, 0);
             chosen = pn_move;
@@ -648,7 +649,7 @@ TEST_F(ThinkTest, ProofSearchPostsThinkingLinesAsItsTreesGrow) {
         }
         const ThinkingLine& last = lines.back();
         char san[SAN_TEXT_SIZE];
-        move_to_san(chosen, san);
+        move_to_san(pos, chosen, san);
         ASSERT_FALSE(last.moves.empty()) << out[1];
         EXPECT_EQ(last.moves[0], san) << out[1];
         const long mate = MATE_SCORE - 1 - static_cast<long>(last.moves.size());
@@ -683,7 +684,7 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     clock.fixed_time = 3000;  // the tree settles long before
     const SearchRequest posting = timed(SearchRequest{.post_mode = 1});
     testing::internal::CaptureStdout();
-    const Move win = think(posting, fake_host).move;
+    const Move win = think(pos, posting, fake_host).move;
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("This position is WON.\n"), std::string::npos) << out;
     ASSERT_EQ(coord(win), "e8f7");
@@ -698,7 +699,7 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     play_game_move("g6f7");
     fake_input_waiting = 1;
     testing::internal::CaptureStdout();
-    const Move next = think(posting, fake_host).move;
+    const Move next = think(pos, posting, fake_host).move;
     out = testing::internal::GetCapturedStdout();
     fake_input_waiting = 0;
     EXPECT_NE(out.find("This position is UNKNOWN.\nKept the earlier proof: e7e5.\n"), std::string::npos) << out;
@@ -713,7 +714,7 @@ TEST_F(ThinkTest, ProvedWinIsPlayedOnWhenTheNextTreeCannotProveIt) {
     pn_sizing.node_limit = 400000;
     begin_search(SearchRequest{}, fake_host);
     testing::internal::CaptureStdout();
-    proof_search(3000);  // the limit the think before gave its proof search
+    proof_search(pos, 3000);  // the limit the think before gave its proof search
     out = testing::internal::GetCapturedStdout();
     pn_sizing.node_limit = saved_limit;
     EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
@@ -739,7 +740,7 @@ TEST_P(LostPosition, PlaysTheMoveHardestToRefute) {
     for (const char* m : c.moves) play_game_move(m);
     clock.fixed_time = 3000;  // the tree settles long before
     testing::internal::CaptureStdout();
-    const Move m = think(timed(SearchRequest{}), fake_host).move;
+    const Move m = think(pos, timed(SearchRequest{}), fake_host).move;
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("This position is LOST.\n"), std::string::npos) << out;
     EXPECT_EQ(coord(m), c.hardest);
@@ -781,7 +782,7 @@ protected:
         clock.fixed_time = 30;
         fake_clock_start({1000, 0}, 4);
         testing::internal::CaptureStdout();
-        *m = think(timed(SearchRequest{}), fake_host).move;
+        *m = think(pos, timed(SearchRequest{}), fake_host).move;
         fake_clock_start({0, 0}, 0);
         pn_sizing.fill_rate = saved_rate;
         return testing::internal::GetCapturedStdout();

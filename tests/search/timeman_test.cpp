@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "search/timeman.h"
 #include "search/request.h"
+#include "support/board_setup.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_P(AllocateTime, BudgetAndBank) {
     search_outcome.time_bank = c.time_bank;
     pos.move_number = c.move_number;
     search_request.go_fast = c.go_fast;
-    EXPECT_EQ(allocate_time(c.root_moves), c.expected);
+    EXPECT_EQ(allocate_time(pos, c.root_moves), c.expected);
     EXPECT_EQ(search_outcome.time_bank, c.bank_after);
 }
 

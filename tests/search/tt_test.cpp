@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "search/tt.h"
 #include "search/request.h"
+#include "support/board_setup.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct Probe {
 
 Probe probe(int32_t depth) {
     Probe p{0, NONE, NONE, NONE};
-    p.result = tt_probe(depth, &p.score, &p.best, &p.threat);
+    p.result = tt_probe(pos, depth, &p.score, &p.best, &p.threat);
     return p;
 }
 
@@ -62,7 +63,7 @@ TEST_F(TTTest, BoundFollowsScoreAgainstEntryWindow) {
     };
     for (const Case& c : cases) {
         at(A);
-        tt_store(c.score, c.alpha, c.beta, 7, 0, 4);
+        tt_store(pos, c.score, c.alpha, c.beta, 7, 0, 4);
         const Probe p = probe(4);
         EXPECT_EQ(p.result, c.bound) << c.score;
         EXPECT_EQ(p.score, c.score);
@@ -73,7 +74,7 @@ TEST_F(TTTest, BoundFollowsScoreAgainstEntryWindow) {
 
 TEST_F(TTTest, ThreatFlagAsksOneMorePlyOfStoredDepth) {
     at(A);
-    tt_store(33, 0, 100, 12, 1, 5);
+    tt_store(pos, 33, 0, 100, 12, 1, 5);
     const Probe deep_enough = probe(4);
     EXPECT_EQ(deep_enough.result, TT_EXACT);
     EXPECT_EQ(deep_enough.score, 33);
@@ -87,7 +88,7 @@ TEST_F(TTTest, ThreatFlagAsksOneMorePlyOfStoredDepth) {
 
 TEST_F(TTTest, MissLeavesOutputsAndCountsProbesOnly) {
     at(A);
-    tt_store(1, 0, 10, 3, 0, 2);
+    tt_store(pos, 1, 0, 10, 3, 0, 2);
     const Key others[] = {
         {A.hash, A.hold, 0},      // the other side to move
         {A.hash, A.hold + 1, 1},  // other holdings
@@ -132,9 +133,9 @@ TEST_F(TTTest, ReplacementPrefersDepthUnlessPondering) {
         tt_clear();
         search_request.pondering = c.ponder;
         at(c.first);
-        tt_store(10, 0, 100, 1, 0, c.first_depth);
+        tt_store(pos, 10, 0, 100, 1, 0, c.first_depth);
         at(c.second);
-        tt_store(20, 0, 100, 2, 0, c.second_depth);
+        tt_store(pos, 20, 0, 100, 2, 0, c.second_depth);
         EXPECT_EQ(tt.depth_preferred[slot].depth, c.dp_depth) << c.name;
         EXPECT_EQ(tt.always_replace[slot].depth, c.ar_depth) << c.name;
         at(A);
@@ -159,18 +160,18 @@ TEST_F(TTTest, MateScoresStoredAsDistanceFromNode) {
     const uint32_t slot = A.hash % SLOTS;
     for (const Case& c : cases) {
         at(A, c.store_ply);
-        tt_store(c.score, -MATE_SCORE, MATE_SCORE, 0, 0, 3);
+        tt_store(pos, c.score, -MATE_SCORE, MATE_SCORE, 0, 0, 3);
         EXPECT_EQ(tt.depth_preferred[slot].score, c.stored) << c.score;
         at(A, c.read_ply);
         EXPECT_EQ(probe(3).score, c.read) << c.score;
 
         tt.quiescent[slot] = QHashEntry{};
         at(A, c.store_ply);
-        qhash_store(c.score, -MATE_SCORE, MATE_SCORE, 0);
+        qhash_store(pos, c.score, -MATE_SCORE, MATE_SCORE, 0);
         EXPECT_EQ(tt.quiescent[slot].score, c.stored) << c.score;
         at(A, c.read_ply);
         int32_t score = NONE, best = NONE;
-        qhash_probe(&score, &best);
+        qhash_probe(pos, &score, &best);
         EXPECT_EQ(score, c.read) << c.score;
     }
 }
@@ -178,24 +179,24 @@ TEST_F(TTTest, MateScoresStoredAsDistanceFromNode) {
 TEST_F(TTTest, FieldsKeepTheirLowBitsAndDepthIsClamped) {
     const uint32_t slot = A.hash % SLOTS;
     at(A);
-    tt_store(5, 0, 10, 300, 1, 3);
+    tt_store(pos, 5, 0, 10, 300, 1, 3);
     EXPECT_EQ(tt.depth_preferred[slot].best, 44);
     // Black to move, threat, exact: bits 0, 1 and 3 << 2.
     at({A.hash, A.hold, 0});
-    tt_store(5, 0, 10, 1, 1, 3);
+    tt_store(pos, 5, 0, 10, 1, 1, 3);
     EXPECT_EQ(tt.depth_preferred[slot].flags, 1u | 2u | (3u << 2));
 
     // A remaining depth beyond 8 bits keeps the deepest depth that fits, so
     // the entry still serves every probe it can answer honestly.
     tt_clear();
     at(A);
-    tt_store(77, 0, 100, 9, 0, 200);
+    tt_store(pos, 77, 0, 100, 9, 0, 200);
     EXPECT_EQ(tt.depth_preferred[slot].depth, 127);
     EXPECT_EQ(probe(127).score, 77);
     EXPECT_EQ(probe(128).result, TT_SHALLOW);
     // ...and is not replaced by an ordinary deep result of another position.
     at(B);
-    tt_store(1, 0, 100, 2, 0, 40);
+    tt_store(pos, 1, 0, 100, 2, 0, 40);
     at(A);
     EXPECT_EQ(probe(20).score, 77);
 }
@@ -207,16 +208,16 @@ TEST_F(TTTest, CaptureTableBoundsAndMatching) {
     const uint32_t slot = A.hash % SLOTS;
     for (const Case& c : cases) {
         at(A);
-        qhash_store(c.score, c.alpha, c.beta, 255);
+        qhash_store(pos, c.score, c.alpha, c.beta, 255);
         EXPECT_EQ(tt.quiescent[slot].flags, static_cast<uint32_t>(c.bound) << 1);
         int32_t score = NONE, best = NONE;
-        EXPECT_EQ(qhash_probe(&score, &best), c.bound);
+        EXPECT_EQ(qhash_probe(pos, &score, &best), c.bound);
         EXPECT_EQ(score, c.score);
         EXPECT_EQ(best, 255);
     }
     at({A.hash, A.hold, 0});
     int32_t score = NONE, best = NONE;
-    EXPECT_EQ(qhash_probe(&score, &best), TT_MISS);
+    EXPECT_EQ(qhash_probe(pos, &score, &best), TT_MISS);
     EXPECT_EQ(score, NONE);
     // The capture table lives beside the main tables, which stay empty.
     at(A);

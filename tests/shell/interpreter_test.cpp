@@ -19,6 +19,7 @@
 #include "shell/host.h"
 #include "shell/interpreter.h"
 #include "support/temp_dir.h"
+#include "support/board_setup.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ protected:
         ecache_allocate(1024);
         select_variant(VARIANT_BUGHOUSE);
         start_new_game();
-        refresh_hash();
-        start_new_record();
+        refresh_hash(pos);
+        start_new_record(pos);
         reset_clock_settings();
         modes.xboard_mode = modes.edit_mode = modes.edit_colour = modes.force_mode = engine_side = modes.analyzing =
             modes.post_mode = 0;
@@ -353,12 +354,12 @@ TEST_F(InterpreterTest, TakeBacksLeaveTheHandsAHoldingSet) {
         send({"new", "variant crazyhouse", "force", "e2e4", "d7d5"});
         for (const char* line : c.lines) {
             if (std::strcmp(line, "(think)") == 0)
-                settle_extra_pawn();
+                settle_extra_pawn(pos);
             else
                 send({line});
         }
         const Position reached = pos;
-        parse_holding(c.same_hands);
+        parse_holding(pos, c.same_hands);
         EXPECT_EQ(std::memcmp(reached.hand, pos.hand, sizeof pos.hand), 0);
         EXPECT_EQ(reached.hold_hash, pos.hold_hash);
         EXPECT_EQ(reached.hand_material[0], c.white_value);
@@ -382,7 +383,7 @@ TEST_F(InterpreterTest, EditModeLines) {
     EXPECT_EQ(pos.board[SQ_D8], PC_EMPTY);
     EXPECT_EQ(pos.board[SQ_B1], PC_WN);               // "clear" flipped the colour back
     EXPECT_EQ(pos.board[square_at(5, 2)], PC_EMPTY);  // "e2e4" edited nothing
-    EXPECT_EQ(pos.hash, compute_hash());
+    EXPECT_EQ(pos.hash, compute_hash(pos));
     EXPECT_EQ(pos.hash_history[0], pos.hash);
 }
 

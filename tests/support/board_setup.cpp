@@ -19,7 +19,8 @@ void setup_board(Variant v, const char* fen, const char* holding) {
     // The holding line's extra pawn goes to White, the side the engine does
     // not play.
     engine_side = 0;
-    set_up_position(v, fen, holding);
+    set_up_position(pos, v, fen, holding);
+    main_searcher.pos = pos;
 }
 
 std::string moves_text(const Move* list, int32_t n) {
@@ -35,14 +36,14 @@ std::string moves_text(const Move* list, int32_t n) {
 
 std::string generated_moves_text(GenMode mode, GenResult* result) {
     Move list[MOVE_LIST_SIZE];
-    const GenResult gen = generate_moves(list, mode);
+    const GenResult gen = generate_moves(pos, list, mode);
     if (result) *result = gen;
     return moves_text(list, gen.count);
 }
 
-Move find_move(const char* text) {
+Move find_move(Position& on, const char* text) {
     Move list[MOVE_LIST_SIZE];
-    const int32_t n = generate_moves(list, GEN_ALL).count;
+    const int32_t n = generate_moves(on, list, GEN_ALL).count;
     char coord[COORD_TEXT_SIZE];
     for (int i = 0; i < n; ++i) {
         move_to_coord(list[i], coord);
@@ -55,8 +56,9 @@ Move find_move(const char* text) {
 void play_game_move(const char* text) {
     const Move m = find_move(text);
     pos.ply = 0;
-    make_move(&m, 0);
+    make_move(pos, &m, 0);
     pos.ply = 0;
     pos.hash_history[++pos.move_number] = pos.hash;
-    rebuild_piece_list();
+    rebuild_piece_list(pos);
+    main_searcher.pos = pos;
 }
