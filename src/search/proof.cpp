@@ -11,7 +11,9 @@
 #include "board/notation.h"
 #include "board/rules.h"
 #include "eval/evaluate.h"
+#include "search/kept_wins.h"
 #include "search/report.h"
+#include "search/root_choice.h"
 #include "search/proof_pool.h"
 #include "search/request.h"
 #include "search/searcher.h"
@@ -44,40 +46,7 @@ constexpr int64_t PN_FIRST_LINE_NODES = 4096;
 // How one tree's growth ended.
 enum TreeStop { TREE_SETTLED, TREE_POOL_FULL, TREE_OUT_OF_TIME, TREE_TOO_DEEP };
 
-// What the last search knew of the root's moves; the refinement works on
-// these once the tree is released.
-struct RootChoice {
-    Move move;
-    int32_t proof;
-    int32_t disproof;
-    bool refined;    // its numbers come from a tree of its own
-    double chance;   // suicide: pn_win_chance of the move's node
-    int64_t effort;  // proved lost: the nodes its refutation took
-    int32_t plies;   // its line as the tree follows it, the move included
-};
-RootChoice root_choices[MOVE_LIST_SIZE];
-int32_t root_choice_count = 0;
 TreeStop last_tree_stop = TREE_SETTLED;
-
-// A proved win, kept for the thinks that follow it: the winning move in
-// each position of the proof where the prover moves, by the position's key
-// and the game's move number there. Every think grows a fresh tree, and a
-// proof found with nodes to spare can need more than the next move's share
-// gives: the engine then left a forced win it had announced, and once lost
-// the game.
-struct KeptWinMove {
-    uint32_t hash;
-    int32_t move_number;
-    Move move;
-    int32_t plies;  // the proof's line from there, the move included
-};
-constexpr int32_t KEPT_WIN_SIZE = 1 << 16;
-KeptWinMove kept_win[KEPT_WIN_SIZE];
-int32_t kept_win_count = 0;
-Variant kept_win_variant = VARIANT_NORMAL;
-// Set while the think's search runs: "prove" and the losers check of a
-// move keep nothing, since no move is played from their proof.
-bool keeping_wins = false;
 
 // Thinking lines go out while the think's first tree and its refining trees
 // grow, with posting on; not from "prove", nor from the small trees that
@@ -94,7 +63,11 @@ void post_growing_line(Position& pos, const PNNode* root);
 
 PNRef ref_of(const PNNode* n) { return static_cast<PNRef>(reinterpret_cast<const uint32_t*>(n) - pn.pool); }
 
-int32_t root_side_to_move(Position& pos) { return pos.white_to_move == (search_outcome.root_black ? 0 : 1); }
+}  // namespace
+
+int32_t root_side_to_move(const Position& pos) { return pos.white_to_move == (search_outcome.root_black ? 0 : 1); }
+
+namespace {
 
 // The value of a position that the given colour (1 White) has won.
 uint32_t won_by(int32_t white) { return white == (search_outcome.root_black ? 0 : 1) ? PN_WON : PN_LOST; }
@@ -228,12 +201,10 @@ PNNode* proving_child(const PNNode* n, bool or_node) {
     return pn_child(n, 0);  // unreachable: the numbers come from the children
 }
 
-// The same for the node of the position on the board.
-PNNode* most_proving_child(Position& pos, const PNNode* n) { return proving_child(n, root_side_to_move(pos)); }
+}  // namespace
 
-// The moves the search follows from n down to the tree's frontier, written
-// to line (room for MAX_PLY - 1 moves) unless it is null; returns how many.
-// A proved or disproved node's line ends where the game does.
+PNNode* most_proving_child(const Position& pos, const PNNode* n) { return proving_child(n, root_side_to_move(pos)); }
+
 int32_t line_below(const PNNode* n, bool or_node, Move* line) {
     int32_t length = 0;
     for (; n->expanded && length < MAX_PLY - 1; or_node = !or_node) {
@@ -243,6 +214,8 @@ int32_t line_below(const PNNode* n, bool or_node, Move* line) {
     }
     return length;
 }
+
+namespace {
 
 PNNode* descend(Position& pos, PNNode* root) {
     PNNode* n = root;
@@ -350,68 +323,6 @@ TreeStop grow_tree(Position& pos, PNNode* root, int64_t pool_bytes, int32_t time
     return stop;
 }
 
-// Below n, won for the prover and standing on the board with the opponent
-// to move: the prover's winning move after each reply, `level` reply pairs
-// from now, kept when level lies in [from, to]. Every reply is won for the
-// prover too, so the child the search would follow there carries the win;
-// replies that end the game need no move.
-void keep_replies(Position& pos, const PNNode* n, int32_t level, int32_t from, int32_t to) {
-    if (!n->expanded) return;
-    for (int32_t i = 0; i < static_cast<int32_t>(n->child_count) && kept_win_count < KEPT_WIN_SIZE; ++i) {
-        const PNNode* reply = pn_child(n, i);
-        if (!reply->expanded) continue;
-        make_move(pos, &reply->move, 0);
-        const PNNode* win = most_proving_child(pos, reply);
-        if (level >= from)
-            kept_win[kept_win_count++] = {pos.hash, pos.move_number + 2 * level, win->move,
-                                          1 + line_below(win, !root_side_to_move(pos), nullptr)};
-        if (level < to) {
-            make_move(pos, &win->move, 0);
-            keep_replies(pos, win, level + 1, from, to);
-            unmake_move(pos, &win->move, 0);
-        }
-        unmake_move(pos, &reply->move, 0);
-    }
-}
-
-// Keeps the proof below the prover's move, its node n on the board: the
-// next move's positions first, so that a proof too large for the table
-// still covers the think that needs it soonest.
-void keep_proof(Position& pos, const PNNode* n) {
-    if (!keeping_wins) return;
-    kept_win_count = 0;
-    kept_win_variant = variant;
-    keep_replies(pos, n, 1, 1, 1);
-    keep_replies(pos, n, 1, 2, PN_MAX_DEPTH);
-}
-
-// The kept winning move for the position on the board; its move is the
-// zero_move when the last proof did not reach it.
-KeptWinMove kept_win_move(Position& pos) {
-    if (variant == kept_win_variant)
-        for (int32_t i = 0; i < kept_win_count; ++i)
-            if (kept_win[i].hash == pos.hash && kept_win[i].move_number == pos.move_number) return kept_win[i];
-    return {0, 0, zero_move, 0};
-}
-
-// A fresh search that did not prove the win again plays the kept move, if
-// it is among the root's moves and the search did not find it lost.
-bool play_kept_win(const KeptWinMove& kept) {
-    for (int32_t i = 0; i < root_choice_count; ++i) {
-        RootChoice& c = root_choices[i];
-        if (!same_move(c.move, kept.move) || c.disproof == 0) continue;
-        c.proof = 0;
-        c.disproof = PN_INFINITY;
-        c.plies = kept.plies;
-        pn_move = c.move;
-        char text[COORD_TEXT_SIZE];
-        move_to_coord(c.move, text);
-        search_print("Kept the earlier proof: %s.\n", text);
-        return true;
-    }
-    return false;
-}
-
 void print_winning_line(Position& pos, PNNode* root) {
     search_print("This position is WON.\n");
     search_print("PV: ");
@@ -443,74 +354,6 @@ void print_winning_line(Position& pos, PNNode* root) {
     search_print("\n");
 }
 
-int64_t subtree_nodes(const PNNode* n) {
-    int64_t count = 1;
-    for (int32_t i = 0; n->expanded && i < static_cast<int32_t>(n->child_count); ++i)
-        count += subtree_nodes(pn_child(n, i));
-    return count;
-}
-
-// With weigh, suicide's chance and effort too, each a walk of the tree;
-// without, the choice goes by the numbers alone.
-void keep_root_choices(const PNNode* root, bool weigh) {
-    root_choice_count = static_cast<int32_t>(root->child_count);
-    for (int32_t i = 0; i < root_choice_count; ++i) {
-        const PNNode* c = pn_child(root, i);
-        const bool weighed = weigh && rules().proof_weighs_chances;
-        const double chance = weighed ? pn_win_chance(c, false) : 0.0;
-        const int64_t effort = weighed && c->disproof == 0 ? subtree_nodes(c) : 0;
-        root_choices[i] = {c->move, c->proof, c->disproof, false, chance, effort, 1 + line_below(c, false, nullptr)};
-    }
-}
-
-// Whether a kept move is to be preferred to the best so far. Suicide goes
-// by the chance first: the numbers follow only the cheapest line, and the
-// moves nearest a proof of their own are often the ones with a single line
-// to it. Ties, such as two chances both rounded to a certainty, fall back on
-// the numbers. Between two moves proved lost, whose numbers say nothing
-// more, suicide takes the one whose refutation took the most nodes, the
-// hardest for the opponent to find: the first move generated was played,
-// however quickly it lost.
-bool preferred(const RootChoice& c, float promise, int32_t best, float best_promise) {
-    if (best < 0) return true;
-    const RootChoice& b = root_choices[best];
-    if (rules().proof_weighs_chances && c.chance != b.chance) return c.chance > b.chance;
-    if (rules().proof_weighs_chances && c.disproof == 0 && b.disproof == 0) return c.effort > b.effort;
-    return promise > best_promise;
-}
-
-// The root move to play from the kept figures: a proved one at once, else
-// the most promising (root_move_promise); with to_refine, among the moves
-// neither disproved nor refined yet.
-int32_t best_choice(bool to_refine) {
-    int32_t best = -1;
-    float best_promise = -1.0f;
-    for (int32_t i = 0; i < root_choice_count; ++i) {
-        const RootChoice& c = root_choices[i];
-        if (c.proof == 0) return i;
-        if (to_refine && (c.disproof == 0 || c.refined)) continue;
-        const float promise = root_move_promise(c.proof, c.disproof);
-        if (preferred(c, promise, best, best_promise)) {
-            best_promise = promise;
-            best = i;
-        }
-    }
-    return best;
-}
-
-// A thinking line's score for a root move: a mate score by the length of
-// its line when proved or disproved, else the odds of a win its numbers
-// give, disproof to proof, in centipawns: 0 for even odds and 400 more for
-// each tenfold in them. Suicide's chance, which its choice goes by, is no
-// score to show: its products run to 0 or 1 as the tree grows, towards the
-// side that is not the tree's root side, while the odds hold steady.
-int32_t choice_score(const RootChoice& c) {
-    const int32_t mate = MATE_SCORE - 1 - c.plies;
-    if (c.proof == 0) return mate;
-    if (c.disproof == 0) return -mate;
-    return static_cast<int32_t>(std::lround(400.0 * std::log10(static_cast<double>(c.disproof) / c.proof)));
-}
-
 // The thinking line of a root move and the first count moves of its line,
 // from the position on the board. Its depth is how far below the root the
 // think's trees reach (the root's children lie one ply below it).
@@ -528,7 +371,7 @@ void post_first_tree_line(Position& pos, const PNNode* root) {
     const PNNode* c = pn_child(root, chosen);
     Move line[MAX_PLY];
     line[0] = c->move;
-    post_choice(pos, root_choices[chosen], line, 1 + line_below(c, false, line + 1));
+    post_choice(pos, root_choices.moves[chosen], line, 1 + line_below(c, false, line + 1));
 }
 
 // A tree below a root move, its root on the board: that move, seen from the
@@ -558,8 +401,8 @@ void post_growing_line(Position& pos, const PNNode* root) {
 // The move the think plays, when the last line showed another move (a check
 // refuted that one, an earlier proof is played on) or another score.
 void post_move_played(Position& pos) {
-    for (int32_t i = 0; i < root_choice_count; ++i) {
-        const RootChoice& c = root_choices[i];
+    for (int32_t i = 0; i < root_choices.count; ++i) {
+        const RootChoice& c = root_choices.moves[i];
         if (!same_move(c.move, pn_move)) continue;
         if (!same_move(c.move, last_line_move) || choice_score(c) != last_line_score) post_choice(pos, c, &c.move, 1);
         return;
@@ -662,7 +505,7 @@ void proof_search(Position& pos, int32_t time_limit, bool grow_to_time) {
     pn.start = search_host.wall_clock();
     pn_move = zero_move;
 
-    root_choice_count = 0;
+    root_choices.count = 0;
     last_tree_stop = TREE_SETTLED;
 
     const int64_t floor = pn_node_capacity();
@@ -693,7 +536,7 @@ void proof_search(Position& pos, int32_t time_limit, bool grow_to_time) {
         if (posting_lines) post_first_tree_line(pos, root);
         report(pos, root);
         const int32_t chosen = best_choice(false);
-        if (chosen >= 0) pn_move = root_choices[chosen].move;
+        if (chosen >= 0) pn_move = root_choices.moves[chosen].move;
         if (chosen >= 0 && root->proof == 0) {
             const PNNode* c = pn_child(root, chosen);
             make_move(pos, &c->move, 0);
@@ -776,10 +619,10 @@ void refine_choice(Position& pos, int32_t time_limit) {
         const int32_t pick = best_choice(true);
         if (pick < 0) {
             const int32_t best = best_choice(false);
-            if (best >= 0 && root_choices[best].disproof == 0) search_print("This position is LOST.\n");
+            if (best >= 0 && root_choices.moves[best].disproof == 0) search_print("This position is LOST.\n");
             break;
         }
-        RootChoice& c = root_choices[pick];
+        RootChoice& c = root_choices.moves[pick];
         const int64_t nodes_before = pn.nodes;
         const int32_t iterations_before = pn.iterations;
         const TreeRun run = grow_tree_below(pos, c.move, pn_pool_nodes_for_time(left), time_limit);
@@ -802,7 +645,7 @@ void refine_choice(Position& pos, int32_t time_limit) {
         if (run.stop == TREE_OUT_OF_TIME || run.stop == TREE_TOO_DEEP) break;
     }
     const int32_t chosen = best_choice(false);
-    if (chosen >= 0) pn_move = root_choices[chosen].move;
+    if (chosen >= 0) pn_move = root_choices.moves[chosen].move;
 }
 
 // Suicide: the chance can rank a move the tree hardly looked at above those
@@ -822,7 +665,7 @@ void check_choice(Position& pos, int32_t time_limit) {
     for (int32_t k = 0; k < PN_CHECK_MOST && !search_host.input_pending(); ++k) {
         const int32_t pick = best_choice(false);
         if (pick < 0) break;
-        RootChoice& c = root_choices[pick];
+        RootChoice& c = root_choices.moves[pick];
         if (c.proof == 0 || c.disproof == 0 || c.refined) break;
         const int32_t now = proof_elapsed_cs();
         const int32_t limit = time_limit < now + PN_CHECK_MIN_TIME ? now + PN_CHECK_MIN_TIME : time_limit;
@@ -847,59 +690,10 @@ void check_choice(Position& pos, int32_t time_limit) {
         proof_report_refuted(c.move);
     }
     const int32_t chosen = best_choice(false);
-    if (chosen >= 0) pn_move = root_choices[chosen].move;
+    if (chosen >= 0) pn_move = root_choices.moves[chosen].move;
 }
 
 }  // namespace
-
-double pn_win_chance(const PNNode* n, bool root_side_moves) {
-    if (n->proof == 0) return 1.0;
-    if (n->disproof == 0) return 0.0;
-    // A drawn or repeated leaf wins nothing. Counted as even, a reply that
-    // repeats lifted the move above it, which the tree hardly looks at since
-    // it takes the drawn node's large proof number, over every move the tree
-    // did look at where those were nearly lost; in lost games such a move
-    // was often the one played. As no win it scored 2.7 points more over
-    // 2,440 games (margin 1.9). No other leaf starts from these numbers.
-    if (!n->expanded && n->proof == PN_DRAW_NUMBER && n->disproof == PN_DRAW_NUMBER) return 0.0;
-    if (!n->expanded || n->child_count == 0)
-        return static_cast<double>(n->disproof) / (static_cast<double>(n->proof) + n->disproof);
-    // The chance that every child fails (root side) or holds (opponent),
-    // each child counted a little above one apart.
-    double all = 1.0;
-    for (int32_t i = 0; i < static_cast<int32_t>(n->child_count); ++i) {
-        const double c = pn_win_chance(pn_child(n, i), !root_side_moves);
-        all *= root_side_moves ? 1.0 - c : c;
-    }
-    // Where the opponent moves, raised to 1.25, found in matches (1 and 1.5
-    // scored lower, 0.75 and 0.5 lower still), by square roots: a power per
-    // node would cost more than the rest of the walk. Where the root side
-    // moves, the plain product: the power there too scored 1.5 points less
-    // over 5,480 games (margin 1.2), and drew more. Sparing a lone move the
-    // power, as no choice, scored no better.
-    if (!root_side_moves) all *= std::sqrt(std::sqrt(all));
-    return root_side_moves ? 1.0 - all : all;
-}
-
-float root_move_promise(int32_t proof, int32_t disproof) {
-    const float p = static_cast<float>(proof), d = static_cast<float>(disproof);
-    // Suicide: the plain ratio drifts into slowly lost middle games, where
-    // the opponent's deeper search finds its win first; leaning towards the
-    // moves nearest a proof of our own scored better in matches. It does in
-    // the opening too, where no proof is near: the plain ratio and no chance
-    // for the first four or seven moves scored five to six points lower.
-    if (rules().proof_weighs_chances) return d / (p * p);
-    return d / p;
-}
-
-RootVerdict proof_root_verdict(Move* lost) {
-    RootVerdict v = {root_choice_count, 0, false};
-    for (int32_t i = 0; i < root_choice_count; ++i) {
-        if (root_choices[i].proof == 0) v.won = true;
-        if (root_choices[i].disproof == 0) lost[v.lost++] = root_choices[i].move;
-    }
-    return v;
-}
 
 void proof_report_refuted(const Move& m) {
     char text[COORD_TEXT_SIZE];
@@ -920,7 +714,7 @@ namespace {
 // choose.
 void choose_move(Position& pos, int32_t time_limit) {
     const KeptWinMove kept = kept_win_move(pos);
-    keeping_wins = true;
+    kept_wins.keeping = true;
     const bool checked = rules().proof_weighs_chances;
     const int32_t tree_limit = checked ? time_limit - time_limit * PN_CHECK_RESERVE_PERCENT / 100 : time_limit;
     pn_sizing.pool_request = pn_pool_nodes_for_time(tree_limit);
@@ -929,13 +723,13 @@ void choose_move(Position& pos, int32_t time_limit) {
     if (last_tree_stop == TREE_POOL_FULL && search_outcome.game_result == RESULT_NONE) refine_choice(pos, time_limit);
     posting_lines = false;
     if (checked && search_outcome.game_result == RESULT_NONE) check_choice(pos, time_limit);
-    keeping_wins = false;
+    kept_wins.keeping = false;
     // A move proved won kept its own proof.
     const int32_t chosen = best_choice(false);
-    if (chosen >= 0 && root_choices[chosen].proof == 0) return;
+    if (chosen >= 0 && root_choices.moves[chosen].proof == 0) return;
     // The earlier proof holds on; with no move of it here it is done with.
     if (kept.move.target != 0 && search_outcome.game_result == RESULT_NONE && play_kept_win(kept)) return;
-    kept_win_count = 0;
+    kept_wins.count = 0;
 }
 
 }  // namespace

@@ -89,6 +89,15 @@ extern ProofTree pn;
 inline PNNode* pn_node(PNRef r) { return reinterpret_cast<PNNode*>(pn.pool + r); }
 inline PNNode* pn_child(const PNNode* n, int32_t i) { return pn_node(pn.pool[n->children + i]); }
 
+// Whether the side to move in the position is the tree's root side.
+int32_t root_side_to_move(const Position& pos);
+// The child of the node on the board that the search follows.
+PNNode* most_proving_child(const Position& pos, const PNNode* n);
+// The moves the search follows from n down to the tree's frontier, written
+// to line (room for MAX_PLY - 1 moves) unless it is null; returns how many.
+// A proved or disproved node's line ends where the game does.
+int32_t line_below(const PNNode* n, bool or_node, Move* line);
+
 // Centiseconds since the running proof search started.
 int32_t proof_elapsed_cs();
 
@@ -129,29 +138,3 @@ void proof_report_refuted(const Move& m);
 // sized from the request's proof time limit and grown when it fills first; the outcome's
 // move is pn_move.
 SearchOutcome prove_position(const Position& game, const SearchRequest& request, const SearchHost& host);
-
-// How promising an unproved root move is, from its proof and disproof
-// numbers (proof above 0): the move with the largest figure is played, and
-// refined first; in suicide only between moves of equal pn_win_chance.
-// Suicide divides by the proof number squared, the other variants by the
-// proof number.
-float root_move_promise(int32_t proof, int32_t disproof);
-
-// Suicide's chance of a win at a node of the tree, for the root side, which
-// chooses its move: 1 when proved, 0 when disproved or at a drawn or
-// repeated leaf; at any other leaf the disproof number over the sum of both,
-// which the numbers a leaf starts from make m/(m+1) where the root side has
-// m moves and 1/(m+1) where the opponent has; where the root side moves, the
-// chance that not every child fails, and where the opponent does, that every
-// child holds, as if the children were apart, each reply counted 1.25 times.
-// The numbers follow the cheapest line alone; this weighs all.
-double pn_win_chance(const PNNode* n, bool root_side_moves);
-
-// What the last proof search settled among the root's moves: how many it
-// had, those it proved lost (written to lost), and whether one is won.
-struct RootVerdict {
-    int32_t moves;
-    int32_t lost;
-    bool won;
-};
-RootVerdict proof_root_verdict(Move* lost);

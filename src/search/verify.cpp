@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "search/proof.h"
 #include "search/request.h"
+#include "search/root_choice.h"
 #include "search/search.h"
 
 namespace {
