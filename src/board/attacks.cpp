@@ -49,7 +49,7 @@ int32_t is_attacked(const Position& pos, int32_t s, int32_t by_white) {
     return 0;
 }
 
-int32_t last_move_legal(Position& pos, const Move* list, int i) {
+int32_t last_move_legal(const Position& pos, const Move* list, int i) {
     if (!rules().king_royal) return 1;
     const int32_t by_white = pos.white_to_move;
     switch (list[i].castled) {
@@ -73,7 +73,7 @@ int32_t move_is_legal(Position& pos, const Move* list, int i) {
     return legal;
 }
 
-int32_t generate_captures(Position& pos, Move* list) {
+int32_t generate_captures(const Position& pos, Move* list) {
     const int32_t n = generate_moves(pos, list, GEN_CAPTURES).count;
     int32_t kept = 0;
     for (int32_t i = 0; i < n; ++i)

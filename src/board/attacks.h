@@ -10,14 +10,14 @@
 int32_t is_attacked(const Position& pos, int32_t s, int32_t by_white);
 
 // Right after make_move(pos, list, i): whether that move was legal.
-int32_t last_move_legal(Position& pos, const Move* list, int i);
+int32_t last_move_legal(const Position& pos, const Move* list, int i);
 
 // Makes list[i], tests it and takes it back.
 int32_t move_is_legal(Position& pos, const Move* list, int i);
 
 // The captures alone, without the quiet promotions that the captures-only
 // generation also lists for the quiescence search. Returns their number.
-int32_t generate_captures(Position& pos, Move* list);
+int32_t generate_captures(const Position& pos, Move* list);
 
 // The moves the side to move may choose from, in list order: in losers the
 // captures (a promotion only when it captures) when one of them is legal,

@@ -52,7 +52,7 @@ inline void add_capture(Gen& g, int32_t from, int32_t to, int32_t victim) {
 }
 
 template <bool Count>
-inline void step_to(Position& pos, Gen& g, int32_t from, int32_t to) {
+inline void step_to(const Position& pos, Gen& g, int32_t from, int32_t to) {
     const int32_t code = pos.board[to];
     if (code == PC_EMPTY) {
         if (!g.captures_only) add<Count>(g, from, to, PC_EMPTY, 0, 0, 0);
@@ -62,7 +62,7 @@ inline void step_to(Position& pos, Gen& g, int32_t from, int32_t to) {
 }
 
 template <bool Count>
-inline void slide(Position& pos, Gen& g, int32_t from, const int32_t* dirs, int count) {
+inline void slide(const Position& pos, Gen& g, int32_t from, const int32_t* dirs, int count) {
     for (int i = 0; i < count; ++i) {
         const int32_t d = dirs[i];
         int32_t to = from + d;
@@ -88,7 +88,7 @@ inline void add_promotions(Gen& g, int32_t from, int32_t to, int32_t victim) {
 }
 
 template <bool Count>
-inline void pawn_capture(Position& pos, Gen& g, int32_t from, int32_t to, bool promoting) {
+inline void pawn_capture(const Position& pos, Gen& g, int32_t from, int32_t to, bool promoting) {
     const int32_t code = pos.board[to];
     if (code == PC_FRAME || code == PC_EMPTY || !is_enemy(g, code)) return;
     if (is_king(code) && !g.suicide) {
@@ -103,7 +103,7 @@ inline void pawn_capture(Position& pos, Gen& g, int32_t from, int32_t to, bool p
 }
 
 template <bool Count>
-void pawn_moves(Position& pos, Gen& g, int32_t s) {
+void pawn_moves(const Position& pos, Gen& g, int32_t s) {
     const int32_t fwd = g.white ? 12 : -12;
     const int32_t last_rank_from = g.white ? 7 : 2;
     const int32_t double_rank = g.white ? 2 : 7;
@@ -131,7 +131,7 @@ void pawn_moves(Position& pos, Gen& g, int32_t s) {
 }
 
 template <bool Count>
-void king_moves(Position& pos, Gen& g, int32_t s) {
+void king_moves(const Position& pos, Gen& g, int32_t s) {
     for (int32_t d : queen_dirs) step_to<Count>(pos, g, s, s + d);
     const int32_t home = g.white ? SQ_E1 : SQ_E8;
     if (s != home || pos.moved[home] != 0 || g.captures_only) return;
@@ -145,7 +145,7 @@ void king_moves(Position& pos, Gen& g, int32_t s) {
 }
 
 template <bool Count>
-void piece_moves(Position& pos, Gen& g, int32_t s) {
+void piece_moves(const Position& pos, Gen& g, int32_t s) {
     switch (pos.board[s]) {
         case PC_WP:
         case PC_BP: pawn_moves<Count>(pos, g, s); break;
@@ -166,7 +166,7 @@ void piece_moves(Position& pos, Gen& g, int32_t s) {
 }
 
 template <bool Count>
-void drops(Position& pos, Gen& g) {
+void drops(const Position& pos, Gen& g) {
     const int32_t side = g.white ? 0 : 1;
     const int32_t* hand = pos.hand[side];
     const int32_t pawn = PC_WP + side, knight = PC_WN + side, bishop = PC_WB + side, rook = PC_WR + side,
@@ -190,7 +190,7 @@ void drops(Position& pos, Gen& g) {
 // suicide the pieces after the first capture list their captures alone: the
 // quiet moves listed before it are dropped afterwards.
 template <bool Count>
-void piece_pass(Position& pos, Gen& g) {
+void piece_pass(const Position& pos, Gen& g) {
     for (uint64_t left = pos.side_slots[g.white ? 0 : 1]; left; left &= left - 1) {
         if (g.suicide) {
             if (g.capture_found) g.captures_only = 1;
@@ -210,7 +210,7 @@ void keep_captures(Gen& g) {
     g.n = kept;
 }
 
-Gen start_gen(Position& pos, Move* list, GenMode mode) {
+Gen start_gen(const Position& pos, Move* list, GenMode mode) {
     // Without a royal king every move is legal, so the generator itself can
     // keep the compulsory captures.
     const int32_t suicide = rules().captures_compulsory && !rules().king_royal ? 1 : 0;
@@ -218,21 +218,21 @@ Gen start_gen(Position& pos, Move* list, GenMode mode) {
 }
 
 template <bool Count>
-void generate(Position& pos, Gen& g) {
+void generate(const Position& pos, Gen& g) {
     piece_pass<Count>(pos, g);
     if (rules().drops && !g.captures_only && !g.king_capture) drops<Count>(pos, g);
 }
 
 }  // namespace
 
-GenResult generate_moves(Position& pos, Move* list, GenMode mode) {
+GenResult generate_moves(const Position& pos, Move* list, GenMode mode) {
     Gen g = start_gen(pos, list, mode);
     generate<false>(pos, g);
     if (g.suicide && g.capture_found) keep_captures(g);
     return GenResult{g.n, g.capture_found, g.king_capture};
 }
 
-int32_t count_moves(Position& pos) {
+int32_t count_moves(const Position& pos) {
     Gen g = start_gen(pos, nullptr, GEN_ALL);
     generate<true>(pos, g);
     // In suicide the quiet moves counted before the first capture would be dropped.

@@ -44,7 +44,7 @@ struct GenResult {
 };
 
 // Fills the list for the side to move; keeps no state between calls.
-GenResult generate_moves(Position& pos, Move* list, GenMode mode);
+GenResult generate_moves(const Position& pos, Move* list, GenMode mode);
 
 // The count generate_moves(pos, list, GEN_ALL) returns, without writing a list.
-int32_t count_moves(Position& pos);
+int32_t count_moves(const Position& pos);

@@ -151,7 +151,7 @@ int32_t parse_user_move(Position& pos, const char* line, Move* result) {
     return found;
 }
 
-void print_board(Position& pos, FILE* out, int32_t orientation) {
+void print_board(const Position& pos, FILE* out, int32_t orientation) {
     static const char* const diagram[14] = {"",   " P", "*P", " N", "*N", " K", "*K",
                                             " R", "*R", " Q", "*Q", " B", "*B", "  "};
     static const char rule[] = "+----+----+----+----+----+----+----+----+";

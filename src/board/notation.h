@@ -19,4 +19,4 @@ void move_to_san(Position& pos, const Move& m, char* text);
 int32_t looks_like_move(const char* line);
 int32_t parse_user_move(Position& pos, const char* line, Move* result);
 // Odd orientation: White at the bottom.
-void print_board(Position& pos, FILE* out, int32_t orientation);
+void print_board(const Position& pos, FILE* out, int32_t orientation);

@@ -74,7 +74,7 @@ uint32_t won_by(int32_t white) { return white == (search_outcome.root_black ? 0 
 
 // With captures, the captures alone: a quiet promotion is no capture that
 // losers makes compulsory.
-int32_t generate(Position& pos, Move* list, int32_t captures) {
+int32_t generate(const Position& pos, Move* list, int32_t captures) {
     if (captures) return generate_captures(pos, list);
     return generate_moves(pos, list, GEN_ALL).count;
 }
