@@ -125,6 +125,7 @@ int32_t losers_end_score(int32_t bare) { return bare > 0 ? MATE_SCORE - pos.ply 
 // A quiet promotion is no capture and stays unsearched here.
 int32_t losers_quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
     s.pv_length[pos.ply] = pos.ply;
+    if (pos.ply > s.deepest_ply) s.deepest_ply = pos.ply;
     const int32_t bare = losers_bare_king();
     if (bare) return losers_end_score(bare);
     if (qdepth < 1 || at_ply_limit()) return evaluate();
@@ -246,6 +247,7 @@ bool search_in_check() { return rules().check_exists && side_to_move_in_check();
 int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t null_flag) {
     if (poll_says_stop(s)) return 0;
     s.pv_length[pos.ply] = pos.ply;
+    if (pos.ply > s.deepest_ply) s.deepest_ply = pos.ply;
     if (is_repetition()) return 0;
     if (rules().bare_king_wins) {
         const int32_t bare = losers_bare_king();
@@ -400,6 +402,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
 
 int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
     s.pv_length[pos.ply] = pos.ply;
+    if (pos.ply > s.deepest_ply) s.deepest_ply = pos.ply;
     if (qdepth < 1) {
         --s.qnodes;
         return evaluate();

@@ -15,6 +15,7 @@
 #include "board/setup.h"
 #include "board/values.h"
 #include "book/binbook.h"
+#include "book/notes.h"
 #include "book/textbook.h"
 #include "search/proof.h"
 #include "search/search.h"
@@ -87,6 +88,15 @@ void score_text(int32_t score, char* text, std::size_t size) {
         std::snprintf(text, size, "cp %d", score);
 }
 
+// The plies below the root the think reached: its deepest node, and never
+// less than the iteration or the line (the proof search's lines come from
+// trees of their own).
+int32_t selective_depth(int32_t depth, int32_t count) {
+    int32_t reached = main_searcher.deepest_ply - 1;
+    if (reached < depth) reached = depth;
+    return reached < count ? count : reached;
+}
+
 // One principal variation as an "info" line; multipv numbers the line
 // among the several of an analysis (1 for the only one).
 void print_info_line(int32_t depth, int32_t multipv, int32_t score, int32_t elapsed_cs, int64_t nodes,
@@ -102,8 +112,9 @@ void print_info_line(int32_t depth, int32_t multipv, int32_t score, int32_t elap
     score_text(score, score_words, sizeof score_words);
     const long long ms = static_cast<long long>(elapsed_cs) * 10;
     const long long nps = ms > 0 ? static_cast<long long>(nodes) * 1000 / ms : 0;
-    std::printf("info depth %d multipv %d score %s nodes %lld nps %lld time %lld hashfull %d pv %s\n", depth, multipv,
-                score_words, static_cast<long long>(nodes), nps, ms, hashfull(), pv);
+    std::printf("info depth %d seldepth %d multipv %d score %s nodes %lld nps %lld time %lld hashfull %d pv %s\n",
+                depth, selective_depth(depth, count), multipv, score_words, static_cast<long long>(nodes), nps, ms,
+                hashfull(), pv);
 }
 
 // The host's figures as "info" lines; the line is kept for the ponder move
@@ -625,6 +636,7 @@ void run_uci() {
     std::signal(SIGINT, SIG_IGN);
     modes.xboard_mode = 0;
     modes.show_diagram = 0;
+    book_notes_off = 1;
     select_uci_variant(VARIANT_NORMAL);
     handle_uci_line("uci");
     char line[UCI_LINE_MAX + 1];
