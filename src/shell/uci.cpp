@@ -280,7 +280,9 @@ void print_best_move(Move m) {
     }
     char best[COORD_TEXT_SIZE], reply[COORD_TEXT_SIZE];
     uci_move_text(m, best);
-    const Move expected = uci.options.ponder ? expected_reply(m) : zero_move;
+    // The reply goes with every best move, as the protocol's engines give
+    // it: an interface shows it, and one that ponders plays on it.
+    const Move expected = expected_reply(m);
     if (!same_move(expected, zero_move)) {
         uci_move_text(expected, reply);
         std::printf("bestmove %s ponder %s\n", best, reply);
@@ -458,7 +460,6 @@ void command_setoption(char* args) {
     UciOptions& o = uci.options;
     // clang-format off
     if (same_word(name, "Hash")) o.hash_mb = read_spin(value, 1, HASH_MB_MAX, o.hash_mb);
-    else if (same_word(name, "Ponder")) o.ponder = read_bool(value);
     else if (same_word(name, "OwnBook")) o.own_book = read_bool(value);
     else if (same_word(name, "Move Overhead")) o.move_overhead_ms = read_spin(value, 0, MOVE_OVERHEAD_MAX, o.move_overhead_ms);
     else if (same_word(name, "UCI_AnalyseMode")) o.analyse_mode = read_bool(value);
@@ -469,7 +470,8 @@ void command_setoption(char* args) {
             if (value && same_word(value, v.name)) select_uci_variant(v.variant);
     }
     // clang-format on
-    // Threads has one value only.
+    // Threads has one value only. Ponder tells that the client may send "go
+    // ponder"; the engine's use of its time is the same either way.
 }
 
 void command_ucinewgame() {

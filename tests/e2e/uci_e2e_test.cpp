@@ -318,7 +318,6 @@ class UciStop : public testing::TestWithParam<StopCase> {};
 TEST_P(UciStop, AnswersWithTheBestMoveSoFarAndTheLinesReply) {
     const StopCase& c = GetParam();
     UciEngine u;
-    send_line(&u.e, "setoption name Ponder value true");
     send_line(&u.e, std::string("position ") + c.position);
     std::vector<std::string> lines = u.ask("go infinite", c.shown);
     ASSERT_FALSE(lines.back().empty()) << "no " << c.shown;
