@@ -21,6 +21,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "book/byteorder.h"
+#include "book/notes.h"
 #include "book/textbook.h"
 
 uint32_t book_learn_hash = 0;
@@ -80,7 +81,7 @@ GDBM_FILE open_book(int flags) {
 // The file could not be opened at all, as opposed to opened and refused.
 bool book_missing() { return gdbm_errno == GDBM_FILE_OPEN_ERROR; }
 
-void report_unusable_book() { std::printf("Unusable BinBook %s: %s\n", book_file_name(), gdbm_strerror(gdbm_errno)); }
+void report_unusable_book() { book_note("Unusable BinBook %s: %s\n", book_file_name(), gdbm_strerror(gdbm_errno)); }
 
 // 1 with *count set when the key is stored, 0 when it is not, -1 when the
 // database fails or holds a record that is not a count.
@@ -586,9 +587,9 @@ Move probe_binary_book(Position& pos) {
     GDBM_FILE db = open_book(GDBM_READER);
     if (!db) {
         if (book_missing())
-            std::printf("No BinBook found.\n");
+            book_note("No BinBook found.\n");
         else if (book_busy())
-            std::printf("BinBook %s kept busy by another engine, no book move.\n", book_file_name());
+            book_note("BinBook %s kept busy by another engine, no book move.\n", book_file_name());
         else
             report_unusable_book();
         return zero_move;
@@ -614,7 +615,7 @@ Move probe_binary_book(Position& pos) {
         if (is_repetition(pos)) {
             // The opponent may be steering into a repetition through the
             // book: leave the book for the rest of the game.
-            std::printf("Anti-book-rep-trick...\n");
+            book_note("Anti-book-rep-trick...\n");
             book_ply = 50;
             unmake_move(pos, list, i);
             pos.ply = saved_ply;
@@ -633,7 +634,7 @@ Move probe_binary_book(Position& pos) {
         if (found == 0) continue;
         ++raw;
         move_to_coord(list[i], text);
-        std::printf("Move %s: %ld times played\n", text, static_cast<long>(count));
+        book_note("Move %s: %ld times played\n", text, static_cast<long>(count));
         if (count >= BOOK_MIN_COUNT) {
             candidates[cut] = list[i];
             weights[cut++] = count;
@@ -641,7 +642,7 @@ Move probe_binary_book(Position& pos) {
     }
     pos.ply = saved_ply;
     gdbm_close(db);
-    std::printf("Book moves: raw: %d cut : %d\n", raw, cut);
+    book_note("Book moves: raw: %d cut : %d\n", raw, cut);
     if (cut == 0) return zero_move;
 
     book_learn_hash = pos.hash;
@@ -654,9 +655,9 @@ void learn_book(int32_t result) {
     GDBM_FILE db = open_book(GDBM_WRITER);
     if (!db) {
         if (book_missing())
-            std::printf("No BinBook found, not learning.\n");
+            book_note("No BinBook found, not learning.\n");
         else if (book_busy())
-            std::printf("BinBook %s kept busy by another engine, not learning.\n", book_file_name());
+            book_note("BinBook %s kept busy by another engine, not learning.\n", book_file_name());
         else
             report_unusable_book();
         return;
@@ -664,18 +665,18 @@ void learn_book(int32_t result) {
     const uint32_t key = book_learn_hash ^ static_cast<uint32_t>(book_learn_black);
     uint32_t old = 0;
     const int32_t found = fetch_count(db, key, &old);
-    if (found == 0) std::printf("No hit in hashed book, not learning.\n");
+    if (found == 0) book_note("No hit in hashed book, not learning.\n");
     if (found < 0) report_unusable_book();
     if (found != 1) {
         gdbm_close(db);
         return;
     }
     const uint32_t updated = learned_count(old, learning_factor(result));
-    std::printf("Learning opening %lu, old %lu, new %lu\n", static_cast<unsigned long>(book_learn_hash),
-                static_cast<unsigned long>(old), static_cast<unsigned long>(updated));
+    book_note("Learning opening %lu, old %lu, new %lu\n", static_cast<unsigned long>(book_learn_hash),
+              static_cast<unsigned long>(old), static_cast<unsigned long>(updated));
     // A full disk fails the store or the close: the count stays as it was.
     const bool stored = store_count(db, key, updated, GDBM_REPLACE) == 0;
     const char* reason = stored ? nullptr : gdbm_strerror(gdbm_errno);
     if (gdbm_close(db) != 0 && stored) reason = gdbm_strerror(gdbm_errno);
-    if (reason) std::printf("BinBook %s not taught: %s.\n", book_file_name(), reason);
+    if (reason) book_note("BinBook %s not taught: %s.\n", book_file_name(), reason);
 }

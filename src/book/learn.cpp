@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "book/byteorder.h"
+#include "book/notes.h"
 
 std::FILE* standard_learn_file = nullptr;
 std::FILE* bug_learn_file = nullptr;
@@ -30,12 +31,12 @@ struct LearnHeader {
 std::FILE* open_or_create(const char* name, const char* missing, const char* failed) {
     std::FILE* f = std::fopen(name, "r+b");
     if (f) return f;
-    std::printf("%s", missing);
+    book_note("%s", missing);
     // Appending creates without truncating: another engine starting in the
     // same folder may have created the file and stored into it meanwhile.
     f = std::fopen(name, "ab");
     if (!f) {
-        std::printf("%s", failed);
+        book_note("%s", failed);
         return nullptr;
     }
     std::fclose(f);
@@ -163,7 +164,7 @@ void close_learn_files() {
 }
 
 void learn_store(const Position& pos, int32_t score, int32_t best, int32_t depth) {
-    std::printf("Learning score: %d  best: %d  depth:%d  hash: %X\n", score, best, depth, pos.hash);
+    book_note("Learning score: %d  best: %d  depth:%d  hash: %X\n", score, best, depth, pos.hash);
     std::FILE* f = learn_file_of_variant();
     if (!f) return;
 
@@ -182,7 +183,7 @@ void learn_store(const Position& pos, int32_t score, int32_t best, int32_t depth
     // killed in between leaves the old header, which still tells the truth.
     if (!write_bytes(lock.fd, LEARN_HEADER_SIZE + (h.last_slot - 1) * LEARN_RECORD_SIZE, b, sizeof b) ||
         !write_header(lock.fd, h))
-        std::printf("Error writing learn file, position not learned.\n");
+        book_note("Error writing learn file, position not learned.\n");
 }
 
 void learn_load(LearnedSink take) {
@@ -200,7 +201,7 @@ void learn_load(LearnedSink take) {
         const long got = read_at(lock.fd, offset, block, static_cast<size_t>(want) * LEARN_RECORD_SIZE);
         // The end of the file ends the load quietly; a failing device does not.
         if (got < 0) {
-            std::printf("Error reading learn file.\n");
+            book_note("Error reading learn file.\n");
             return;
         }
         const int32_t records = static_cast<int32_t>(got / LEARN_RECORD_SIZE);

@@ -7,6 +7,7 @@
 #include "board/attacks.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "book/notes.h"
 
 char book_line[GAME_LINE_SIZE] = "";
 int32_t book_ply = 0;
@@ -128,6 +129,6 @@ Move probe_text_book(Position& pos) {
     Move candidates[BOOK_MAX_LINES];
     const int32_t count = collect_book_candidates(pos, candidates);
     if (count == 0) return zero_move;
-    std::printf("Book moves: %d\n", count);
+    book_note("Book moves: %d\n", count);
     return candidates[random_next() % count];
 }

@@ -131,6 +131,7 @@ int32_t losers_end_score(const Position& pos, int32_t bare) {
 int32_t losers_quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
     Position& pos = s.pos;
     s.pv_length[pos.ply] = pos.ply;
+    if (pos.ply > s.deepest_ply) s.deepest_ply = pos.ply;
     const int32_t bare = losers_bare_king(pos);
     if (bare) return losers_end_score(pos, bare);
     if (qdepth < 1 || at_ply_limit(pos)) return evaluate(pos);
@@ -256,6 +257,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
     Position& pos = s.pos;
     if (poll_says_stop(s)) return 0;
     s.pv_length[pos.ply] = pos.ply;
+    if (pos.ply > s.deepest_ply) s.deepest_ply = pos.ply;
     if (is_repetition(pos)) return 0;
     if (rules().bare_king_wins) {
         const int32_t bare = losers_bare_king(pos);
@@ -412,6 +414,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
 int32_t quiescence(Searcher& s, int32_t alpha, int32_t beta, int32_t qdepth) {
     Position& pos = s.pos;
     s.pv_length[pos.ply] = pos.ply;
+    if (pos.ply > s.deepest_ply) s.deepest_ply = pos.ply;
     if (qdepth < 1) {
         --s.qnodes;
         return evaluate(pos);

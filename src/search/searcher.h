@@ -35,6 +35,9 @@ struct Searcher {
     // Nodes of the full-width search and of the capture search.
     int64_t nodes = 0;
     int64_t qnodes = 0;
+    // The deepest ply a node of the think stood at, the capture search's
+    // included (the root is ply 1); read by the front ends' reports.
+    int32_t deepest_ply = 0;
     // Set when the host reports waiting input or the time is up; cleared at
     // the start of every root search.
     int32_t stopped = 0;

@@ -40,6 +40,7 @@ constexpr int64_t LOSERS_PROOF_PERCENT = 20;
 void reset_think_counters(Searcher& s) {
     Position& pos = s.pos;
     s.nodes = s.qnodes = 0;
+    s.deepest_ply = 0;
     pos.ply = 0;
     ecache.probes = ecache.hits = 0;
     tt.probes = tt.hits = tt.stores = 0;

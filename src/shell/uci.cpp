@@ -15,6 +15,7 @@
 #include "board/setup.h"
 #include "board/values.h"
 #include "book/binbook.h"
+#include "book/notes.h"
 #include "book/textbook.h"
 #include "search/proof.h"
 #include "search/search.h"
@@ -87,6 +88,15 @@ void score_text(int32_t score, char* text, std::size_t size) {
         std::snprintf(text, size, "cp %d", score);
 }
 
+// The plies below the root the think reached: its deepest node, and never
+// less than the iteration or the line (the proof search's lines come from
+// trees of their own).
+int32_t selective_depth(int32_t depth, int32_t count) {
+    int32_t reached = main_searcher.deepest_ply - 1;
+    if (reached < depth) reached = depth;
+    return reached < count ? count : reached;
+}
+
 // One principal variation as an "info" line; multipv numbers the line
 // among the several of an analysis (1 for the only one).
 void print_info_line(int32_t depth, int32_t multipv, int32_t score, int32_t elapsed_cs, int64_t nodes,
@@ -102,8 +112,9 @@ void print_info_line(int32_t depth, int32_t multipv, int32_t score, int32_t elap
     score_text(score, score_words, sizeof score_words);
     const long long ms = static_cast<long long>(elapsed_cs) * 10;
     const long long nps = ms > 0 ? static_cast<long long>(nodes) * 1000 / ms : 0;
-    std::printf("info depth %d multipv %d score %s nodes %lld nps %lld time %lld hashfull %d pv %s\n", depth, multipv,
-                score_words, static_cast<long long>(nodes), nps, ms, hashfull(), pv);
+    std::printf("info depth %d seldepth %d multipv %d score %s nodes %lld nps %lld time %lld hashfull %d pv %s\n",
+                depth, selective_depth(depth, count), multipv, score_words, static_cast<long long>(nodes), nps, ms,
+                hashfull(), pv);
 }
 
 // The host's figures as "info" lines; the line is kept for the ponder move
@@ -274,7 +285,9 @@ void print_best_move(Move m) {
     }
     char best[COORD_TEXT_SIZE], reply[COORD_TEXT_SIZE];
     uci_move_text(m, best);
-    const Move expected = uci.options.ponder ? expected_reply(m) : zero_move;
+    // The reply goes with every best move, as the protocol's engines give
+    // it: an interface shows it, and one that ponders plays on it.
+    const Move expected = expected_reply(m);
     if (!same_move(expected, zero_move)) {
         uci_move_text(expected, reply);
         std::printf("bestmove %s ponder %s\n", best, reply);
@@ -456,7 +469,6 @@ void command_setoption(char* args) {
     UciOptions& o = uci.options;
     // clang-format off
     if (same_word(name, "Hash")) o.hash_mb = read_spin(value, 1, HASH_MB_MAX, o.hash_mb);
-    else if (same_word(name, "Ponder")) o.ponder = read_bool(value);
     else if (same_word(name, "OwnBook")) o.own_book = read_bool(value);
     else if (same_word(name, "Move Overhead")) o.move_overhead_ms = read_spin(value, 0, MOVE_OVERHEAD_MAX, o.move_overhead_ms);
     else if (same_word(name, "UCI_AnalyseMode")) o.analyse_mode = read_bool(value);
@@ -467,7 +479,8 @@ void command_setoption(char* args) {
             if (value && same_word(value, v.name)) select_uci_variant(v.variant);
     }
     // clang-format on
-    // Threads has one value only.
+    // Threads has one value only. Ponder tells that the client may send "go
+    // ponder"; the engine's use of its time is the same either way.
 }
 
 void command_ucinewgame() {
@@ -638,6 +651,7 @@ void run_uci() {
     std::signal(SIGINT, SIG_IGN);
     modes.xboard_mode = 0;
     modes.show_diagram = 0;
+    book_notes_off = 1;
     select_uci_variant(VARIANT_NORMAL);
     handle_uci_line("uci");
     char line[UCI_LINE_MAX + 1];

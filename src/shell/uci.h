@@ -22,7 +22,6 @@ constexpr int32_t MULTIPV_MAX = 16;
 // The options a client sets. Written by "setoption" only.
 struct UciOptions {
     int32_t hash_mb = DEFAULT_MEMORY_MB;  // the tables' allowance, as xboard's "memory"
-    int32_t ponder = 0;                   // a ponder move follows the best move
     int32_t own_book = 1;                 // the text and binary books, and the learning files
     int32_t move_overhead_ms = 30;        // kept back from the clock for the line's way to the client
     int32_t analyse_mode = 0;             // UCI_AnalyseMode: no book, the proof search does not choose

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/engine_process.h"
+#include "support/play_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -54,7 +55,10 @@ struct UciEngine {
     EngineProcess e;
     std::vector<std::string> handshake;
 
-    UciEngine() {
+    // With the play folder: the books and the learning files as a user's
+    // first game meets them.
+    explicit UciEngine(bool play_folder = false) {
+        if (play_folder) copy_play_folder(dir);
         start_engine(&e, VADUR_BINARY, dir.path());
         send_line(&e, "uci");
         handshake = read_until(&e, "uciok", 10000);
@@ -78,6 +82,42 @@ bool any_line_begins(const std::vector<std::string>& lines, const std::string& p
     for (const std::string& l : lines)
         if (starts_with(l, prefix)) return true;
     return false;
+}
+
+// The fields of an "info" line that the tests read.
+struct Info {
+    int depth = -1, seldepth = -1, multipv = 0;
+    std::string score;  // "cp 12", "mate -3"
+    std::vector<std::string> pv;
+};
+
+Info parse_info(const std::string& line) {
+    Info info;
+    std::istringstream in(line);
+    std::string word;
+    if (!(in >> word) || word != "info") return info;
+    while (in >> word) {
+        std::string kind, n;
+        // clang-format off
+        if (word == "depth") in >> info.depth;
+        else if (word == "seldepth") in >> info.seldepth;
+        else if (word == "multipv") in >> info.multipv;
+        else if (word == "score" && in >> kind >> n) info.score = kind + " " + n;
+        else if (word == "pv") while (in >> word) info.pv.push_back(word);
+        else if (word == "string") break;
+        // clang-format on
+    }
+    return info;
+}
+
+// The info lines that show a principal variation, in order.
+std::vector<Info> pv_lines(const std::vector<std::string>& lines) {
+    std::vector<Info> shown;
+    for (const std::string& l : lines) {
+        Info i = parse_info(l);
+        if (!i.pv.empty()) shown.push_back(i);
+    }
+    return shown;
 }
 
 TEST(UciSession, HandshakeNamesTheOptionsAndVariantsAndNothingElse) {
@@ -112,7 +152,59 @@ TEST(UciSession, HandshakeNamesTheOptionsAndVariantsAndNothingElse) {
         EXPECT_EQ(l.find("phase."), std::string::npos) << l;
         EXPECT_EQ(l.find("+----+"), std::string::npos) << l;
     }
-    EXPECT_TRUE(any_line_begins(lines, "info depth 4 multipv 1 score cp "));
+    // Every line shows how deep the capture search went beyond the
+    // iteration, and here the captures reach past it.
+    const std::vector<Info> shown = pv_lines(lines);
+    ASSERT_FALSE(shown.empty());
+    bool beyond = false;
+    for (const Info& i : shown) {
+        EXPECT_GE(i.seldepth, i.depth);
+        beyond = beyond || i.seldepth > i.depth;
+    }
+    EXPECT_TRUE(beyond);
+    EXPECT_EQ(shown.back().depth, 4);
+    EXPECT_EQ(shown.back().score.substr(0, 3), "cp ");
+}
+
+// A session in the play folder with the books and learning on, through
+// every variant: book moves, learned positions, the proof search and a
+// refused position. The notes of the books and the learning, the search
+// counters and the board stay off the output: every line after the
+// handshake is a message of the protocol.
+TEST(UciSession, EveryLineIsAMessageOfTheProtocol) {
+    UciEngine u(true);
+    struct Step {
+        const char* send;
+        const char* until;
+    };
+    // clang-format off
+    const Step steps[] = {
+        {"setoption name Hash value 32\nsetoption name Clear Hash\nisready", "readyok"},
+        {"position startpos\ngo wtime 5000 btime 5000", "bestmove"},
+        // A position set up from text is out of the books: searched, and
+        // learned, with a budget worth loading the learned positions for.
+        {"position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R b KQkq - 5 4\ngo movetime 1500", "bestmove"},
+        {"setoption name UCI_Variant value giveaway\nucinewgame\nposition startpos\ngo wtime 5000 btime 5000", "bestmove"},
+        {"position fen rnbqkbnr/p1pp1ppp/4p3/1p6/8/4P3/PPPPNPPP/RNBQKB1R w - - 0 3\ngo movetime 1000", "bestmove"},
+        {"setoption name UCI_Variant value losers\nposition startpos moves e2e3 e7e6\ngo movetime 1000", "bestmove"},
+        {"setoption name UCI_Variant value crazyhouse\nposition startpos\ngo wtime 5000 btime 5000", "bestmove"},
+        {"position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R[] w KQkq - 4 4\ngo movetime 1500", "bestmove"},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1\nisready", "readyok"},
+    };
+    // clang-format on
+    const std::set<std::string> messages = {"info", "bestmove", "readyok"};
+    std::vector<std::vector<std::string>> replies;
+    for (const Step& step : steps) {
+        replies.push_back(u.ask(step.send, step.until, 20000));
+        ASSERT_TRUE(starts_with(replies.back().back(), step.until)) << step.send;
+        for (const std::string& l : replies.back()) EXPECT_TRUE(messages.count(l.substr(0, l.find(' ')))) << l;
+    }
+    // The books answered the starting positions: a move with no search.
+    for (size_t i : {1u, 3u, 6u}) EXPECT_EQ(replies[i].size(), 1u) << steps[i].send;
+    // The learning files took the searches' results.
+    struct stat learned;
+    for (const char* file : {"standard.lrn", "bug.lrn"})
+        EXPECT_TRUE(stat(u.dir.file(file).c_str(), &learned) == 0 && learned.st_size > 8) << file;
 }
 
 struct SearchCase {
@@ -121,34 +213,34 @@ struct SearchCase {
     const char* position;
     const char* go;
     const char* best;  // the best move or moves it must be one of, or "" for any legal one
-    const char* info;  // an info line begins with this, or ""
+    // A line of this depth (0 for any) with this score ("" for any) must
+    // show; -1 when none need.
+    int info_depth;
+    const char* info_score;
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 const SearchCase search_cases[] = {
-    {"back_rank_mate", "chess", "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "depth 4", "d1d8",
-     "info depth 2 multipv 1 score mate 1 "},
-    {"mated_whatever_it_plays", "chess", "fen 7k/5Kpp/7P/8/8/8/8/3R4 b - - 0 1", "depth 3", "",
-     "info depth 3 multipv 1 score mate -1 "},
-    {"moves_after_startpos", "chess", "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "movetime 300", "", ""},
-    {"nodes_limit", "chess", "startpos", "nodes 20000", "", ""},
+    {"back_rank_mate", "chess", "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "depth 4", "d1d8", 2, "mate 1"},
+    {"mated_whatever_it_plays", "chess", "fen 7k/5Kpp/7P/8/8/8/8/3R4 b - - 0 1", "depth 3", "", 3, "mate -1"},
+    {"moves_after_startpos", "chess", "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "movetime 300", "", -1, ""},
+    {"nodes_limit", "chess", "startpos", "nodes 20000", "", -1, ""},
     {"searchmoves_restricts_the_root", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4 a2a3",
-     "g2g4 a2a3", ""},
-    {"searchmoves_one_poor_move", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4", "g2g4", ""},
-    {"clock_with_moves_to_go", "chess", "startpos moves d2d4", "wtime 3000 btime 3000 movestogo 5", "", ""},
-    {"queen_drop_mates", "crazyhouse", "fen 6k1/5ppp/8/8/8/8/8/6K1[Q] w - - 0 1", "depth 3", "Q@a8",
-     "info depth 2 multipv 1 score mate 1 "},
-    {"black_drops_from_holding", "crazyhouse", "fen 6k1/8/8/8/8/8/5PPP/6K1[n] b - - 0 1", "depth 4", "", ""},
+     "g2g4 a2a3", -1, ""},
+    {"searchmoves_one_poor_move", "chess", "startpos moves e2e4 d7d5", "depth 4 searchmoves g2g4", "g2g4", -1, ""},
+    {"clock_with_moves_to_go", "chess", "startpos moves d2d4", "wtime 3000 btime 3000 movestogo 5", "", -1, ""},
+    {"queen_drop_mates", "crazyhouse", "fen 6k1/5ppp/8/8/8/8/8/6K1[Q] w - - 0 1", "depth 3", "Q@a8", 2, "mate 1"},
+    {"black_drops_from_holding", "crazyhouse", "fen 6k1/8/8/8/8/8/5PPP/6K1[n] b - - 0 1", "depth 4", "", -1, ""},
     // The promotion capture puts the rook in hand, not the pawn: the mark
     // and the hand come back from the game's own moves.
     {"capture_with_promotion_to_hand", "crazyhouse", "fen r3k3/1P6/8/8/8/8/8/4K3[] w - - 0 1 moves b7a8q e8d7",
-     "depth 3", "", ""},
-    {"promoted_queen_marked", "crazyhouse", "fen 3k4/8/8/8/8/8/3q~4/3K4[] w - - 0 1", "depth 3", "d1d2", ""},
-    {"giveaway_proof_search", "giveaway", "startpos moves e2e3 e7e6", "movetime 400", "", "info depth "},
-    {"giveaway_forced_capture", "giveaway", "startpos moves e2e4 d7d5", "movetime 300", "e4d5", ""},
-    {"losers_must_capture", "losers", "startpos moves e2e4 d7d5", "movetime 300", "e4d5", ""},
-    {"losers_search", "losers", "startpos moves e2e4 e7e6 d2d4", "movetime 400", "", "info depth "},
+     "depth 3", "", -1, ""},
+    {"promoted_queen_marked", "crazyhouse", "fen 3k4/8/8/8/8/8/3q~4/3K4[] w - - 0 1", "depth 3", "d1d2", -1, ""},
+    {"giveaway_proof_search", "giveaway", "startpos moves e2e3 e7e6", "movetime 400", "", 0, ""},
+    {"giveaway_forced_capture", "giveaway", "startpos moves e2e4 d7d5", "movetime 300", "e4d5", -1, ""},
+    {"losers_must_capture", "losers", "startpos moves e2e4 d7d5", "movetime 300", "e4d5", -1, ""},
+    {"losers_search", "losers", "startpos moves e2e4 e7e6 d2d4", "movetime 400", "", 0, ""},
 };
 
 // The legal moves Fairy-Stockfish lists for a position of a variant.
@@ -187,8 +279,12 @@ TEST_P(UciSearch, BestMoveIsLegalForFairyStockfish) {
         const std::set<std::string> choices{std::istream_iterator<std::string>(allowed), {}};
         EXPECT_TRUE(choices.count(best)) << best;
     }
-    if (*c.info) {
-        EXPECT_TRUE(any_line_begins(lines, c.info)) << c.info;
+    if (c.info_depth >= 0) {
+        bool shown = false;
+        for (const Info& i : pv_lines(lines))
+            shown = shown ||
+                    ((c.info_depth == 0 || i.depth == c.info_depth) && (!*c.info_score || i.score == c.info_score));
+        EXPECT_TRUE(shown) << "no line of depth " << c.info_depth << " " << c.info_score;
     }
     EXPECT_FALSE(any_line_begins(lines, "info string Illegal"));
     if (!installed(FAIRY_STOCKFISH)) GTEST_SKIP() << "no Fairy-Stockfish to check the move";
@@ -199,19 +295,51 @@ TEST_P(UciSearch, BestMoveIsLegalForFairyStockfish) {
 INSTANTIATE_TEST_SUITE_P(Cases, UciSearch, testing::ValuesIn(search_cases),
                          [](const testing::TestParamInfo<SearchCase>& i) { return std::string(i.param.name); });
 
-TEST(UciSession, StopEndsAnInfiniteSearchAndReadyIsAnsweredWhileThinking) {
+// "stop" ends a search the client left unlimited, whether it was still
+// deepening or had ended by itself on a mate, and is answered at once: the
+// best move so far and, as the ponder move, the reply of the line shown
+// last.
+struct StopCase {
+    const char* name;
+    const char* position;
+    const char* shown;  // stopped once a line begins with this
+    const char* best;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+const StopCase stop_cases[] = {
+    {"while_deepening", "fen rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "info depth 7", "f3h4"},
+    {"after_the_mate_was_found", "fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "info depth 2 seldepth", "d1d8"},
+};
+
+class UciStop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(UciStop, AnswersWithTheBestMoveSoFarAndTheLinesReply) {
+    const StopCase& c = GetParam();
     UciEngine u;
-    send_line(&u.e, "position startpos");
-    EXPECT_FALSE(u.ask("go infinite", "info depth 5", 10000).back().empty());
-    EXPECT_EQ(u.ask("isready", "readyok", 2000).back(), "readyok");
-    // Still thinking: no best move before "stop".
+    send_line(&u.e, std::string("position ") + c.position);
+    std::vector<std::string> lines = u.ask("go infinite", c.shown);
+    ASSERT_FALSE(lines.back().empty()) << "no " << c.shown;
+    const auto ready = u.ask("isready", "readyok", 2000);
+    EXPECT_EQ(ready.back(), "readyok");
+    // Still thinking or waiting: no best move before "stop".
     const auto quiet = read_until(&u.e, "bestmove", 300);
-    EXPECT_TRUE(quiet.back().empty());
+    EXPECT_TRUE(quiet.back().empty()) << quiet.back();
     const long sent = now_ms();
-    const auto lines = u.ask("stop", "bestmove", 2000);
-    EXPECT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+    const auto stopped = u.ask("stop", "bestmove", 2000);
     EXPECT_LT(now_ms() - sent, 1000);
+    for (const auto* part : {&ready, &quiet, &stopped}) lines.insert(lines.end(), part->begin(), part->end());
+    ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+    const std::vector<Info> shown = pv_lines(lines);
+    ASSERT_FALSE(shown.empty());
+    const std::vector<std::string>& pv = shown.back().pv;
+    EXPECT_EQ(pv[0], c.best);
+    EXPECT_EQ(lines.back(), "bestmove " + pv[0] + (pv.size() > 1 ? " ponder " + pv[1] : ""));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UciStop, testing::ValuesIn(stop_cases),
+                         [](const testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 // Each depth shows its lines in order, each with another first move, and
 // the best move is the first line's.
@@ -222,12 +350,10 @@ TEST(UciSession, MultiPvShowsSeveralLinesAndPlaysTheFirst) {
     const auto lines = u.ask("go depth 4", "bestmove", 20000);
     ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
     std::vector<std::string> firsts;
-    for (const std::string& l : lines) {
-        if (!starts_with(l, "info depth 4 multipv ")) continue;
-        EXPECT_EQ(l.substr(21, 1), std::to_string(firsts.size() + 1)) << l;
-        const size_t pv = l.find(" pv ");
-        ASSERT_NE(pv, std::string::npos) << l;
-        firsts.push_back(l.substr(pv + 4, 4));
+    for (const Info& i : pv_lines(lines)) {
+        if (i.depth != 4) continue;
+        EXPECT_EQ(i.multipv, static_cast<int>(firsts.size() + 1));
+        firsts.push_back(i.pv[0]);
     }
     ASSERT_EQ(firsts.size(), 3u);
     EXPECT_EQ(std::set<std::string>(firsts.begin(), firsts.end()).size(), 3u);
