@@ -85,7 +85,10 @@ test('a person\'s moves and tells over the connection, refused moves, and a page
     assert.equal(over.history.length, 5);
     const record = await (await fetch(`http://127.0.0.1:${running.port}/game.bpgn`)).text();
     assert.match(record, /\[Result "\*"\]/);
-    assert.match(record, /1A\. e4 \{\d+\.\d\} 1B\. Nf3 \{\d+\.\d\} 1a\. d5|1B\. Nf3 \{\d+\.\d\} 1A\. e4/);
+    // The boards' moves interleave in the order they were played, which the engines' speed decides;
+    // each board's own moves keep their order.
+    for (const m of ['1A. e4', '1a. d5', '2A. exd5', '1B. Nf3']) assert.match(record, new RegExp(`${m.replace('.', '\\.')} \\{\\d+\\.\\d\\}`), m);
+    assert.ok(record.indexOf('1A. e4') < record.indexOf('1a. d5') && record.indexOf('1a. d5') < record.indexOf('2A. exd5'));
     q.ws.terminate();
   } finally {
     await stopServer(running);
