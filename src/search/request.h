@@ -108,6 +108,7 @@ struct SearchOutcome {
     int32_t root_black;   // 1 when a proof search's root had Black to move; -1 when none ran
     int32_t own_sit;      // OwnSit after the think; the request's when it decided nothing
     int32_t time_bank;    // the request's, with what the think saved or overspent
+    int32_t mate_in;      // bughouse: the moves to a mate the engine's own think found, 0 for none
 };
 
 // A host that never sees input and has no processor clock; the wall clock

@@ -241,6 +241,10 @@ bool engine_to_move() {
            !partner_sit && game_result == RESULT_NONE && !game_closed;
 }
 
+// A mate this near is worth the partner's sit: a longer one would cost it
+// too much of its clock.
+constexpr int32_t PARTNER_SIT_MATE_MOVES = 5;
+
 void play_engine_turn() {
     // The record holds no further move: the game ends drawn instead of
     // writing past it.
@@ -267,6 +271,7 @@ void play_engine_turn() {
         return;
     }
     play_engine_move(m);
+    ask_partner_after_move(think_mate_in > 0 && think_mate_in <= PARTNER_SIT_MATE_MOVES);
 }
 
 // Analysis goes on whatever the game's state; pondering and sitting only in

@@ -36,7 +36,10 @@ SearchRequest shell_request() {
     };
 }
 
+int32_t think_mate_in = 0;
+
 Move apply_outcome(const SearchOutcome& outcome) {
+    think_mate_in = outcome.mate_in;
     game_result = outcome.game_result;
     if (outcome.partner_sit) partner_sit = 1;
     own_sit = outcome.own_sit;
