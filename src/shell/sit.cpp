@@ -111,6 +111,8 @@ void close_turn() {
 
 }  // namespace
 
+bool sit_could_hold() { return !rules().partner_board || !turn_open || sit_holds_now(); }
+
 int32_t sit_reserve_cs() { return limits_now().reserve; }
 
 SitClocks clocks_now() {

@@ -19,6 +19,11 @@ int32_t sit_reserve_cs();
 // The four clocks now, as well as the engine knows them.
 SitClocks clocks_now();
 
+// Whether a sit taken up now could be won on the clocks; a think that
+// finds the engine lost plays its best move instead of announcing a sit it
+// would have to give up at once.
+bool sit_could_hold();
+
 // Called at the top of every round of the main loop: notes a new turn of
 // the engine (and tells the partner its clocks), and ends a sit that can no
 // longer be won for the rest of the turn.
