@@ -182,9 +182,10 @@ bool await_input_while_sitting() {
     const bool sitting = partner_sit && turn_open && engine_on_turn();
     if (!sitting && !partner_asked_to_sit) return true;
     const timespec step = {0, WAIT_STEP_NS};
-    // The search's input test does not report lines to a bughouse engine on
-    // its own move; the raw test does.
-    while (!input_waiting()) {
+    // Weighed before each look at the input: a line already waiting must not
+    // hide that a sit is over. The search's input test does not report lines
+    // to a bughouse engine on its own move; the raw test does.
+    for (;;) {
         if (sitting) {
             if (!sit_holds_now()) return false;
             if (cs_between(last_clock_tell, read_wall_clock()) >= CLOCK_TELL_STEP_CS) tell_clocks();
@@ -193,9 +194,9 @@ bool await_input_while_sitting() {
             let_partner_go();
             if (!sitting) return true;
         }
+        if (input_waiting()) return true;
         nanosleep(&step, nullptr);
     }
-    return true;
 }
 
 void ask_partner_after_move(int32_t mating) {
