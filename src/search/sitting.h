@@ -7,9 +7,10 @@
 // Lost whatever it plays, it waits for pieces (or resigns when the partner
 // is lost too); when every move gives away a piece the partner said mates
 // it, it waits for the partner to say go. The partner is told once per sit: a sit taken up
-// again after a change of holdings is not announced again. Once the clock
-// has reached its reserve in this turn the engine plays on instead. Writes
-// the outcome's order to sit and OwnSit, and tells the partner.
+// again after a change of holdings is not announced again. When the request
+// refuses a sit (the clocks say it cannot be won, or it is over for this
+// turn) the engine plays on instead. Writes the outcome's order to sit and
+// OwnSit, and tells the partner.
 bool sits_instead_of_moving(int32_t score);
 
 // The four clocks of a bughouse game as the engine knows them at one

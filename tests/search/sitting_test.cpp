@@ -18,9 +18,9 @@ TEST(SitLimits, FromTheStartingTime) {
         int32_t start, margin, floor, reserve;
     };
     const Row rows[] = {
-        {6000, 200, 100, 600},      // 60 s sudden death
-        {1000, 100, 100, 200},      // a short game: the least margin and reserve
-        {30000, 1000, 100, 1000},   // five minutes: the reserve at its most
+        {6000, 200, 100, 600},     // 60 s sudden death
+        {1000, 100, 100, 200},     // a short game: the least margin and reserve
+        {30000, 1000, 100, 1000},  // five minutes: the reserve at its most
     };
     for (const Row& r : rows) {
         const SitLimits l = sit_limits(r.start);
@@ -34,7 +34,7 @@ struct SitCase {
     const char* name;
     SitClocks clocks;  // own, opponent, partner, partner's opponent
     bool partner_sits;
-    bool engine_sits;   // the engine's sit on its own move holds
+    bool engine_sits;    // the engine's sit on its own move holds
     bool partner_asked;  // a sit of the partner is worth asking for
 };
 
