@@ -43,10 +43,11 @@ bool sits_instead_of_moving(int32_t score) {
 }
 
 SitLimits sit_limits(int32_t start_cs) {
-    constexpr int32_t MARGIN_MIN = 100, FLOOR = 100, RESERVE_MIN = 200, RESERVE_MAX = 1000;
+    constexpr int32_t MARGIN_MIN = 100, FLOOR = 100, RESERVE_MIN = 200, RESERVE_MAX = 1000, PATIENCE_MIN = 200;
     const int32_t margin = start_cs / 30 < MARGIN_MIN ? MARGIN_MIN : start_cs / 30;
     const int32_t r = start_cs / 10;
-    return SitLimits{margin, FLOOR, r < RESERVE_MIN ? RESERVE_MIN : r > RESERVE_MAX ? RESERVE_MAX : r};
+    const int32_t patience = start_cs / 20 < PATIENCE_MIN ? PATIENCE_MIN : start_cs / 20;
+    return SitLimits{margin, FLOOR, r < RESERVE_MIN ? RESERVE_MIN : r > RESERVE_MAX ? RESERVE_MAX : r, patience};
 }
 
 namespace {
@@ -63,6 +64,9 @@ bool sitter_outlasts(int32_t sitter, int32_t starver, const SitLimits& l) {
 
 bool engine_sit_holds(const SitClocks& c, const SitLimits& l, bool partner_sits) {
     if (partner_sits) return false;
+    // A starver who still moves is no sit war yet.
+    if (c.partner_opp_waits != CLOCK_UNKNOWN && c.partner_opp_waits < l.patience)
+        return c.own != CLOCK_UNKNOWN && c.own > l.reserve;
     return sitter_outlasts(c.own, c.partner_opp, l);
 }
 

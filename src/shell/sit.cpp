@@ -70,6 +70,7 @@ void other_board_now(SitClocks* c, const WallClock& now) {
     const int32_t age = cs_between(other.told_at, now);
     const bool runs = partner_runs(age);
     c->partner = at_least_zero(partner_clocks.time_left - (runs ? age : 0));
+    c->partner_opp_waits = runs ? 0 : age;
     if (partner_clocks.opp_time_left != PARTNER_CLOCK_UNKNOWN)
         c->partner_opp = at_least_zero(partner_clocks.opp_time_left - (runs ? 0 : age));
 }
@@ -117,7 +118,7 @@ int32_t sit_reserve_cs() { return limits_now().reserve; }
 
 SitClocks clocks_now() {
     const WallClock now = read_wall_clock();
-    SitClocks c{limits.clock.time_left, limits.clock.opp_time_left, CLOCK_UNKNOWN, CLOCK_UNKNOWN};
+    SitClocks c{limits.clock.time_left, limits.clock.opp_time_left, CLOCK_UNKNOWN, CLOCK_UNKNOWN, CLOCK_UNKNOWN};
     if (turn_open) {
         c.own = at_least_zero(turn_clock - cs_between(turn_start, now));
     } else if (off_turn) {
@@ -161,7 +162,8 @@ int32_t sit_think_cap() {
     const SitClocks c = clocks_now();
     const SitLimits l = limits_now();
     int32_t until = l.reserve;
-    if (c.partner_opp != CLOCK_UNKNOWN) until = c.partner_opp + l.margin > l.floor ? c.partner_opp + l.margin : l.floor;
+    if (c.partner_opp != CLOCK_UNKNOWN && c.partner_opp_waits >= l.patience)
+        until = c.partner_opp + l.margin > l.floor ? c.partner_opp + l.margin : l.floor;
     int32_t left = c.own - until;
     if (partner_sit && left > SIT_CHECK_CS) left = SIT_CHECK_CS;
     return left > 1 ? left : 1;

@@ -47,10 +47,11 @@ const SitEndCase cases[] = {
     {"saving_piece_ends_sit", lost_white, "", 6000, "holding [Q] []", 0, 3000, 1},
     {"useless_piece_sits_on_quietly", lost_white, "", 6000, "holding [] [n]", 0, -1, 1},
     // With the other board's clocks told, the partner's opponent is the one
-    // to outlast (by 1 s here): with more time it starves the engine, which
-    // moves at once without a sit; with less, the sit goes on past the
-    // reserve, down to the last second.
-    {"starver_with_more_time_no_sit", lost_white, "ptell time 3000\nptell otim 7000", 6000, "", 0, 1500, 0},
+    // to outlast (by 1 s here) once he too has held back for 2 s (the
+    // partner's clock counts as running for 1.5 s after its reading): with
+    // more time he wins the sit war, and the engine moves then; with less,
+    // the sit goes on past the reserve, down to the last second.
+    {"starver_with_more_time_ends_the_sit", lost_white, "ptell time 3000\nptell otim 7000", 6000, "", 1500, 3500, 1},
     {"outlasting_sit_goes_past_reserve", lost_white, "ptell time 3000\nptell otim 100", 500, "", 3500, 4700, 1},
 };
 
