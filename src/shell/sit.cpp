@@ -130,9 +130,9 @@ SitClocks clocks_now() {
 }
 
 // The rule: a sit, asked for by the partner or chosen by the engine, lasts
-// only while it can be won: while the engine's clock outlasts the partner's
-// opponent's by a margin, or without that clock, while it stays above the
-// reserve. Waiting past one's own flag loses the game that the partner may
+// only while it can be won: once the partner's opponent holds back too,
+// while the engine's clock outlasts his by a margin; before that, or
+// without his clock, while it stays above the reserve. Waiting past one's own flag loses the game that the partner may
 // still be winning; a move, even a losing one, costs the opponent time to
 // answer. Once the sit ends the engine moves and does not sit again in this
 // turn.
