@@ -109,6 +109,7 @@ struct SearchOutcome {
     int32_t own_sit;      // OwnSit after the think; the request's when it decided nothing
     int32_t time_bank;    // the request's, with what the think saved or overspent
     int32_t mate_in;      // bughouse: the moves to a mate the engine's own think found, 0 for none
+    int32_t resigned;     // 1: the engine resigned the game (bughouse, both partners lost)
 };
 
 // A host that never sees input and has no processor clock; the wall clock

@@ -16,7 +16,8 @@ constexpr int32_t MATING_PIECE_LOW = -60000, MATING_PIECE_HIGH = -40000;
 bool sits_instead_of_moving(int32_t score) {
     if (score < MATED_WHATEVER) {
         if (score > -MATE_SCORE && search_request.partner_dead) {
-            search_outcome.partner_sit = 1;
+            // The game is over for the team: no sit, and no move after it.
+            search_outcome.resigned = 1;
             search_print("tellics kibitz Both players dead...resigning...\n");
             search_print("tellics resign\n");
             return true;

@@ -261,6 +261,8 @@ void play_engine_turn() {
     limits.think_time_cap = 0;
     think_end_clock = processor_ms();
     pos.ply = 0;
+    // A resigned game is over: its move is not played.
+    if (game_closed) return;
     if (partner_sit && !sit_time_ran_out()) return;
     if (engine_is_mated_or_drawn()) {
         std::printf("%s", result_line(game_result));

@@ -18,8 +18,9 @@ SearchRequest shell_request();
 // Written by apply_outcome.
 extern int32_t think_mate_in;
 
-// Takes over what a search found: the result, an order to sit, the colour
-// of a proved root. Returns the move.
+// Takes over what a search found: the result, an order to sit, a
+// resignation (which closes the game), the colour of a proved root. Returns
+// the move.
 Move apply_outcome(const SearchOutcome& outcome);
 
 // A think on the shell's request and the host, its outcome applied.
