@@ -285,6 +285,88 @@ class Board:
         return f"holding [{white}] [{black}]"
 
 
+# A seat asked to sit that moves sooner than this did not sit.
+SIT_MIN_S = 2.0
+
+
+class Sits:
+    """Every sit of a game: who sat, why, how it ended and the four clocks
+    at that moment. A sit begins when an engine on move announces one ("I'll
+    have to sit...") or when one that its partner told "sit" (and not yet
+    "go") has the move; it ends with that engine's move, resumed by a piece
+    that arrived meanwhile, by the partner's "go", or by its own clock (the
+    reserve, or a clock it could not outlast), or with the end of the game."""
+
+    def __init__(self, engines, left, result):
+        self.engines, self.left, self.result = engines, left, result
+        self.open = {}  # seat: the sit under way
+        self.asked = set()  # seats told "sit" and not yet "go"
+        self.after = {}  # board: the sit that ended with the last move there
+        self.answered = None
+
+    def clocks(self):
+        return {f"{b}{c}": round(max(0.0, self.left((b, c))), 1) for b in (1, 2) for c in ("w", "b")}
+
+    def begin(self, seat, why):
+        if seat not in self.open:
+            self.open[seat] = {"seat": self.engines[seat].seat, "why": why, "start": time.monotonic(),
+                               "piece": False, "go": False}
+
+    def told(self, seat, text, on_move):
+        """seat hears text from its partner."""
+        t = text.lower().strip()
+        if t == "sit":
+            self.asked.add(seat)
+            if on_move:
+                self.begin(seat, "asked")
+        elif t in ("go", "move") or t.startswith("go ") or t.startswith("move "):
+            self.asked.discard(seat)
+            if seat in self.open:
+                self.open[seat]["go"] = True
+
+    def announced(self, seat, text, on_move):
+        if on_move:
+            self.begin(seat, "mating piece" if "piece" in text.lower() else "lost")
+
+    def to_move(self, seat):
+        if seat in self.asked:
+            self.begin(seat, "asked")
+
+    def hand_grew(self, seat):
+        if seat in self.open:
+            self.open[seat]["piece"] = True
+
+    def close(self, seat, how):
+        sit = self.open.pop(seat, None)
+        if sit is None:
+            return None
+        took = time.monotonic() - sit.pop("start")
+        if sit["why"] == "asked" and took < SIT_MIN_S:
+            return None
+        how = how or ("piece" if sit["piece"] else "go" if sit["go"] else "clock")
+        sit.pop("piece")
+        sit.pop("go")
+        sit.update({"seconds": round(took, 1), "ended": how, "clocks": self.clocks(), "mated_on_reply": False})
+        self.result["sit_log"].append(sit)
+        return sit
+
+    def moved(self, seat):
+        """seat moves: its sit, if any, ends; the reply will show whether it was mated."""
+        self.answered = self.after.pop(seat[0], None)  # the sit this move answers
+        sit = self.close(seat, None)
+        if sit:
+            self.after[seat[0]] = sit
+
+    def mated(self):
+        """The move just made mates."""
+        if self.answered:
+            self.answered["mated_on_reply"] = True
+
+    def game_over(self):
+        for seat in list(self.open):
+            self.close(seat, "game end")
+
+
 def normalise(move):
     if "@" in move:
         return move[0].upper() + move[1:]
@@ -301,7 +383,7 @@ def play_game(number, args, out_dir):
             team_a = (board == 1) == (colour == "w") if a_white_on_1 else (board == 1) != (colour == "w")
             teams[(board, colour)] = "A" if team_a else "B"
     result = {"game": number, "team_a_white_on_board": 1 if a_white_on_1 else 2, "faults": [],
-              "tells": {"A": collections.Counter(), "B": collections.Counter()}, "sits": 0,
+              "tells": {"A": collections.Counter(), "B": collections.Counter()}, "sit_log": [],
               "sit_flags": 0, "longest_sit": 0.0, "lowest_clock": None}
     engines, oracle, outcome = {}, None, None
     try:
@@ -337,6 +419,7 @@ def play_game(number, args, out_dir):
     result["result_a"] = score
     result["reason"] = reason
     result["tells"] = {k: dict(v) for k, v in result["tells"].items()}
+    result["sits"] = len(result["sit_log"])
     log.write(f"result for team A: {score} ({reason})\n")
     log.close()
     return result
@@ -381,6 +464,16 @@ def run_game(engines, teams, oracle, args, log, result):
     def lose(seat, reason):
         return ("0" if teams[seat] == "A" else "1", reason, seat)
 
+    sits = Sits(engines, left, result)
+    try:
+        return play_moves(engines, teams, boards, clocks, partner, sitting, turn_start, oracle, args, result,
+                          on_move, left, lose, sits, tolerance, game_deadline)
+    finally:
+        sits.game_over()
+
+
+def play_moves(engines, teams, boards, clocks, partner, sitting, turn_start, oracle, args, result, on_move, left,
+               lose, sits, tolerance, game_deadline):
     fd_seat = {e.fd: seat for seat, e in engines.items()}
     while True:
         now = time.monotonic()
@@ -403,7 +496,7 @@ def run_game(engines, teams, oracle, args, log, result):
             e = engines[seat]
             for line in e.read_lines():
                 outcome = handle_line(seat, line, engines, teams, boards, clocks, partner, sitting, turn_start,
-                                      oracle, result, on_move, left, lose)
+                                      oracle, result, on_move, left, lose, sits)
                 if outcome:
                     return outcome
             if e.closed:
@@ -412,18 +505,20 @@ def run_game(engines, teams, oracle, args, log, result):
 
 
 def handle_line(seat, line, engines, teams, boards, clocks, partner, sitting, turn_start, oracle, result, on_move,
-                left, lose):
+                left, lose, sits):
     e = engines[seat]
     team = teams[seat]
     if line.startswith("tellics ptell "):
         text = line[len("tellics ptell "):]
         result["tells"][team][tell_kind(text)] += 1
-        if text.lower().startswith("i'll have to sit") and on_move(seat[0]) == seat and sitting[seat] is None:
-            sitting[seat] = time.monotonic()
-            result["sits"] += 1
+        if text.lower().startswith("i'll have to sit"):
+            sits.announced(seat, text, on_move(seat[0]) == seat)
+            if on_move(seat[0]) == seat and sitting[seat] is None:
+                sitting[seat] = time.monotonic()
         mate = engines[partner[seat]]
         if mate.talks:
             mate.send("ptell " + text)
+            sits.told(partner[seat], text, on_move(partner[seat][0]) == partner[seat])
             told = text.lower()
             if told.startswith("sit"):
                 sitting[partner[seat]] = sitting[partner[seat]] or (time.monotonic() if on_move(partner[seat][0]) == partner[seat] else None)
@@ -440,6 +535,7 @@ def handle_line(seat, line, engines, teams, boards, clocks, partner, sitting, tu
         result["faults"].append(f"{e.seat} moved out of turn: {line}")
         return lose(seat, f"{e.seat} moved out of turn")
     move = normalise(line[5:].strip())
+    sits.moved(seat)
     spent = time.monotonic() - turn_start[seat[0]]
     clocks[seat] -= int(spent * 100)
     low = clocks[seat]
@@ -468,6 +564,7 @@ def handle_line(seat, line, engines, teams, boards, clocks, partner, sitting, tu
             # The capturer's partner plays the other colour on the other board.
             other.hands[1 - colour][piece] += 1
             changed.append(other)
+            sits.hand_grew((other.number, "w" if colour == 1 else "b"))
     board.moves.append(move)
     new_fen, _, _ = oracle.examine(before, move)
     board.fen = new_fen
@@ -482,11 +579,13 @@ def handle_line(seat, line, engines, teams, boards, clocks, partner, sitting, tu
     o.send(f"time {clocks[opponent]}")
     o.send(f"otim {clocks[seat]}")
     o.send_move(move)
+    sits.to_move(opponent)
     for b in changed:
         for colour_letter in ("w", "b"):
             engines[(b.number, colour_letter)].send(b.holding_line())
     if not board.legal:
         if in_check:
+            sits.mated()
             return ("1" if team == "A" else "0", f"{e.seat} mates on board {seat[0]}", seat)
         return ("1/2", f"stalemate on board {seat[0]}", seat)
     return None
@@ -496,6 +595,26 @@ def elo(score):
     if score <= 0 or score >= 1:
         return math.inf if score >= 1 else -math.inf
     return -400 * math.log10(1 / score - 1)
+
+
+def sit_counts(games):
+    """Per team, sits by how they ended, and those that ended by the clock
+    with a mate on the reply: a lost sit war."""
+    counts = {"A": collections.Counter(), "B": collections.Counter()}
+    for g in games:
+        for sit in g["sit_log"]:
+            c = counts[sit["seat"][0]]
+            c[sit["ended"]] += 1
+            if sit["mated_on_reply"]:
+                c[sit["ended"] + ", mated on the reply"] += 1
+    return {t: dict(c) for t, c in counts.items()}
+
+
+def sit_line(game, sit):
+    c = sit["clocks"]
+    return (f"game {game}: {sit['seat']} sat {sit['seconds']} s ({sit['why']}), ended by {sit['ended']}"
+            + (", mated on the reply" if sit["mated_on_reply"] else "")
+            + f"; clocks board 1 W {c['1w']} B {c['1b']}, board 2 W {c['2w']} B {c['2b']}")
 
 
 def summarise(games, args):
@@ -519,6 +638,7 @@ def summarise(games, args):
         "time_losses": sum(1 for g in games if "on time" in g["reason"]),
         "time_losses_while_sitting": sum(g["sit_flags"] for g in games),
         "sits": sum(g["sits"] for g in games),
+        "sits_by_team": sit_counts(games),
         "slow_quits": sum(g.get("slow_quits", 0) for g in games),
         "longest_sit_s": round(max((g["longest_sit"] for g in games), default=0.0), 1),
         "lowest_clock_cs": min((g["lowest_clock"] for g in games if g["lowest_clock"] is not None), default=None),
@@ -566,6 +686,12 @@ def main():
     summary = summarise(games, args)
     with open(os.path.join(out_dir, "summary.json"), "w") as f:
         json.dump({"summary": summary, "games": games}, f, indent=1)
+    for g in games:
+        for sit in g["sit_log"]:
+            print(sit_line(g["game"], sit))
+    for team in ("A", "B"):
+        counts = summary["sits_by_team"][team]
+        print(f"team {team} sits: " + (", ".join(f"{n} {k}" for k, n in sorted(counts.items())) or "none"))
     print(f"logs in {out_dir}")
     print(f"team A {summary['team_a_wins']} wins, {summary['draws']} draws, {summary['team_a_losses']} losses: "
           f"score {summary['team_a_score']} +- {summary['score_margin_95']}")

@@ -18,7 +18,8 @@ int32_t partner_sit = 0;
 int32_t own_sit = SIT_NONE;
 int32_t sit_refused = 0;
 int32_t standing_level[2][LETTER_GROUPS] = {};
-PartnerClocks partner_clocks = {PARTNER_CLOCK_UNKNOWN, PARTNER_CLOCK_UNKNOWN};
+PartnerClocks partner_clocks = {PARTNER_CLOCK_UNKNOWN, PARTNER_CLOCK_UNKNOWN, 0};
+int32_t partner_asked_to_sit = 0;
 
 namespace {
 
@@ -179,6 +180,7 @@ bool read_clock_tell(const char* t) {
     if (end == number) return false;
     // A clock past its flag has nothing left.
     *reading = v < 0 ? 0 : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+    if (reading == &partner_clocks.time_left) ++partner_clocks.time_readings;
     return true;
 }
 
@@ -219,8 +221,8 @@ void handle_ptell(const char* line) {
     const char* t = text_from(line, 6);
     if (has_prefix(t, "help")) {
         std::printf(
-            "tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
-            "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n");
+            "tellics ptell Commands that I understand are : sit, go, move, fast, slow, dead, x, time N, otim N, "
+            "abort, flag, +/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, help.\n");
     } else if (!rules().partner_board && !has_prefix(t, "sorry")) {
         std::printf("tellics ptell Sorry, but I'm not playing a bughouse game.\n");
     } else if (has_prefix(t, "sit")) {
@@ -300,5 +302,6 @@ void reset_partner_state() {
     go_fast = partner_dead = piece_wait = 0;
     own_sit = SIT_NONE;
     std::memset(standing_level, 0, sizeof standing_level);
-    partner_clocks.time_left = partner_clocks.opp_time_left = PARTNER_CLOCK_UNKNOWN;
+    partner_clocks = PartnerClocks{PARTNER_CLOCK_UNKNOWN, PARTNER_CLOCK_UNKNOWN, 0};
+    partner_asked_to_sit = 0;
 }

@@ -32,14 +32,21 @@ extern int32_t standing_level[2][LETTER_GROUPS];
 
 // The partner's last clock readings, its own and its opponent's, in
 // centiseconds: PARTNER_CLOCK_UNKNOWN until it has told one ("time N",
-// "otim N"). Written by the partner commands alone; cleared by "new".
+// "otim N"), and how many "time" readings have come, so that the shell can
+// tell when each one arrived. Written by the partner commands alone;
+// cleared by "new".
 constexpr int32_t PARTNER_CLOCK_UNKNOWN = -1;
 struct PartnerClocks {
     int32_t time_left;
     int32_t opp_time_left;
+    int32_t time_readings;
 };
 
 extern PartnerClocks partner_clocks;
+
+// 1 while the partner sits because the engine asked it to ("sit"), until
+// the engine lets it go. Written by the shell's sit watch; cleared by "new".
+extern int32_t partner_asked_to_sit;
 
 // Clears the partner state for a new game: the flags above, the warnings
 // the partner has standing and its clock readings.

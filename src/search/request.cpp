@@ -24,12 +24,12 @@ const SearchHost silent_host{no_input, read_wall_clock, no_processor_clock, writ
 
 SearchRequest search_request{};
 SearchHost search_host = quiet_host;
-SearchOutcome search_outcome{zero_move, 0, 0, -1, SIT_NONE, 0};
+SearchOutcome search_outcome{zero_move, 0, 0, -1, SIT_NONE, 0, 0, 0};
 
 void begin_search(const SearchRequest& request, const SearchHost& host) {
     search_request = request;
     search_host = host;
-    search_outcome = SearchOutcome{zero_move, request.game_result, 0, -1, request.own_sit, request.time_bank};
+    search_outcome = SearchOutcome{zero_move, request.game_result, 0, -1, request.own_sit, request.time_bank, 0, 0};
 }
 
 void search_print(const char* format, ...) {

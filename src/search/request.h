@@ -54,7 +54,7 @@ struct SearchRequest {
     // Bughouse partner state.
     int32_t go_fast = 0;       // hurry: short budgets, waiting input does not stop
     int32_t partner_dead = 0;  // the partner is lost: the engine resigns instead of sitting
-    int32_t sit_refused = 0;   // the clock reached its reserve this turn: no sitting
+    int32_t sit_refused = 0;   // no sitting: it could not be won on the clocks, or ended this turn
     int32_t own_sit = 0;       // OwnSit the engine already sits for: told once per sit
     // The game's result so far; a think reports what it adds to it.
     int32_t game_result = 0;
@@ -108,6 +108,8 @@ struct SearchOutcome {
     int32_t root_black;   // 1 when a proof search's root had Black to move; -1 when none ran
     int32_t own_sit;      // OwnSit after the think; the request's when it decided nothing
     int32_t time_bank;    // the request's, with what the think saved or overspent
+    int32_t mate_in;      // bughouse: the moves to a mate the engine's own think found, 0 for none
+    int32_t resigned;     // 1: the engine resigned the game (bughouse, both partners lost)
 };
 
 // A host that never sees input and has no processor clock; the wall clock

@@ -274,6 +274,7 @@ Move run_think(Searcher& s) {
         // A background search looks at the position from whoever is to
         // move, and a sit is already decided: only the engine's own think
         // decides to sit.
+        if (!search_request.pondering && score > MATE_REPORTED) search_outcome.mate_in = (MATE_SCORE - score) / 2;
         if (!search_request.pondering && sits_instead_of_moving(score)) return best;
         if (book.held.target != 0) {
             print_book_move(pos, book.held);

@@ -251,6 +251,10 @@ bool engine_to_move() {
            !partner_sit && game_result == RESULT_NONE && !game_closed;
 }
 
+// A mate this near is worth the partner's sit: a longer one would cost it
+// too much of its clock.
+constexpr int32_t PARTNER_SIT_MATE_MOVES = 5;
+
 void play_engine_turn() {
     Position& pos = game_record.pos;
     // The record holds no further move: the game ends drawn instead of
@@ -268,6 +272,8 @@ void play_engine_turn() {
     limits.think_time_cap = 0;
     think_end_clock = processor_ms();
     pos.ply = 0;
+    // A resigned game is over: its move is not played.
+    if (game_closed) return;
     if (partner_sit && !sit_time_ran_out()) return;
     if (engine_is_mated_or_drawn()) {
         std::printf("%s", result_line(game_result));
@@ -278,6 +284,7 @@ void play_engine_turn() {
         return;
     }
     play_engine_move(m);
+    ask_partner_after_move(think_mate_in > 0 && think_mate_in <= PARTNER_SIT_MATE_MOVES);
 }
 
 // Analysis goes on whatever the game's state; pondering and sitting only in

@@ -10,6 +10,7 @@
 #include "shell/config.h"
 #include "shell/game.h"
 #include "shell/poll.h"
+#include "shell/sit.h"
 
 const SearchHost shell_host{input_pending, read_wall_clock, processor_ms, write_to_stdout};
 const SearchHost diagnostics_host{interface_input_pending, read_wall_clock, processor_ms, write_to_stdout};
@@ -24,7 +25,7 @@ SearchRequest shell_request() {
         .book_ply = book_ply,
         .go_fast = go_fast,
         .partner_dead = partner_dead,
-        .sit_refused = sit_refused,
+        .sit_refused = sit_refused || !sit_could_hold(),
         .own_sit = own_sit,
         .game_result = game_result,
         .switches = SearchSwitches{futility_enabled, drop_reduction_enabled, drop_pruning_enabled},
@@ -36,7 +37,11 @@ SearchRequest shell_request() {
     };
 }
 
+int32_t think_mate_in = 0;
+
 Move apply_outcome(const SearchOutcome& outcome) {
+    think_mate_in = outcome.mate_in;
+    if (outcome.resigned) game_closed = 1;
     game_result = outcome.game_result;
     if (outcome.partner_sit) partner_sit = 1;
     own_sit = outcome.own_sit;

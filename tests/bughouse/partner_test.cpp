@@ -69,8 +69,8 @@ testing::AssertionResult hand_values_are(const std::vector<Entry>& changed) {
 }
 
 const char* const help_reply =
-    "tellics ptell Commands that I understand are : sit, go, fast, slow, abort, flag, "
-    "+/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, x, dead, help.\n";
+    "tellics ptell Commands that I understand are : sit, go, move, fast, slow, dead, x, time N, otim N, "
+    "abort, flag, +/++/+++/-/--/---{p,n,b,r,q,d,h,trades}, help.\n";
 const char* const moving = "tellics ptell Ok, I'm moving.\n";
 const char* const going_fast = "tellics ptell Ok, I'm going FAST!\n";
 const char* const not_understood = "tellics ptell Sorry, but I don't understand that command.\n";

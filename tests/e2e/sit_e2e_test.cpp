@@ -1,6 +1,6 @@
-// Bughouse sits over pipes, with the clock running: a sit ends at the
-// engine's clock reserve (a tenth of the starting time, 2 seconds for a
-// 20-second game) whoever asked for it, and an arriving piece that saves the
+// Bughouse sits over pipes, with the clock running: without the other
+// board's clocks a sit ends at the engine's clock reserve (a tenth of the
+// starting time, 2 seconds for a 20-second game) whoever asked for it, and an arriving piece that saves the
 // engine ends its own sit at once; a piece that does not leaves it sitting
 // without a second announcement.
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ long now_ms() {
 struct SitEndCase {
     const char* name;
     const char* fen;
-    const char* before_go;  // a partner line before "go", or ""
+    const char* before_go;  // partner lines before "go", or ""
     int clock_cs;           // the engine's clock at "go"
     const char* after_sit;  // a line sent once the engine sits, or ""
     long earliest_ms;       // the move comes no sooner ...
@@ -46,6 +46,13 @@ const SitEndCase cases[] = {
     {"lost_sit_ends_at_reserve", lost_white, "", 500, "", 2000, 4700, 1},
     {"saving_piece_ends_sit", lost_white, "", 6000, "holding [Q] []", 0, 3000, 1},
     {"useless_piece_sits_on_quietly", lost_white, "", 6000, "holding [] [n]", 0, -1, 1},
+    // With the other board's clocks told, the partner's opponent is the one
+    // to outlast (by 1 s here) once he too has held back for 2 s (the
+    // partner's clock counts as running for 1.5 s after its reading): with
+    // more time he wins the sit war, and the engine moves then; with less,
+    // the sit goes on past the reserve, down to the last second.
+    {"starver_with_more_time_ends_the_sit", lost_white, "ptell time 3000\nptell otim 7000", 6000, "", 1500, 3500, 1},
+    {"outlasting_sit_goes_past_reserve", lost_white, "ptell time 3000\nptell otim 100", 500, "", 3500, 4700, 1},
 };
 
 class SitEnds : public testing::TestWithParam<SitEndCase> {};

@@ -313,8 +313,9 @@ const char* const sit_tell = "tellics ptell I'll have to sit";
 
 const SitCase sit_cases[] = {
     {"tells_partner", 0, SIT_NONE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
+    // Resigned, it neither sits nor plays on (the outcome says it resigned).
     {"resigns_when_partner_lost", 1, SIT_NONE, 0, "tellics kibitz Both players dead...resigning...\ntellics resign\n",
-     1, SIT_NONE},
+     0, SIT_NONE},
     // Thinking again after a change of holdings: the same sit, not told twice.
     {"same_sit_again_is_not_told", 0, SIT_LOST, 0, "", 1, SIT_LOST},
     {"other_sit_is_told", 0, SIT_MATING_PIECE, 0, "tellics ptell I'll have to sit...(dead)\n", 1, SIT_LOST},
@@ -341,6 +342,7 @@ TEST_P(BughouseSit, MatedWhateverIsPlayed) {
     else
         EXPECT_EQ(out.find(sit_tell), std::string::npos) << out;
     EXPECT_EQ(o.own_sit, c.own_sit_after);
+    EXPECT_EQ(o.resigned, c.partner_dead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Partner, BughouseSit, ::testing::ValuesIn(sit_cases),
