@@ -117,6 +117,36 @@ int32_t late_move_reduction(const Searcher& s, const Move& m, int32_t depth, int
     return node.pv ? r - 1 : r;
 }
 
+// Shallow null-window nodes of the selective search. A static score far
+// above beta is taken as the cut the moves would find (reverse futility),
+// and after enough quiet board moves the rest of them are not searched
+// (late-move pruning): ordering has put the likely cuts first.
+constexpr int32_t STATIC_CUT_MAX_DEPTH = 5;
+constexpr int32_t LATE_PRUNE_MAX_DEPTH = 3;
+// Quiet moves searched before the rest are dropped, by depth.
+constexpr int32_t late_prune_moves[LATE_PRUNE_MAX_DEPTH + 1] = {0, 5, 8, 13};
+
+inline bool prunes_shallow(const Searcher& s, NodeKind node) {
+    return s.mode == SEARCH_SELECTIVE && rules().reduces_late_moves && !node.pv && !node.in_check && !node.threatened;
+}
+
+// The margin grows by the variant's futility step per ply; mate scores are
+// left to the search.
+bool static_cut(const Searcher& s, NodeKind node, int32_t depth, int32_t beta, int32_t* score) {
+    if (!prunes_shallow(s, node) || depth > STATIC_CUT_MAX_DEPTH || game_phase == PHASE_ENDGAME) return false;
+    if (beta >= KING_CAPTURE_SCORE || beta <= -KING_CAPTURE_SCORE) return false;
+    const int32_t eval = evaluate();
+    if (eval - rules().futility_margin * depth < beta) return false;
+    *score = eval;
+    return true;
+}
+
+inline bool late_move_pruned(const Searcher& s, const Move& m, NodeKind node, int32_t depth, int32_t moves_before) {
+    if (!prunes_shallow(s, node) || depth > LATE_PRUNE_MAX_DEPTH || moves_before < late_prune_moves[depth])
+        return false;
+    return m.captured == PC_EMPTY && m.promoted == 0 && m.from != 0 && !is_killer(s, m, pos.ply);
+}
+
 // A losers game ends when a side is down to its king, and that side has won.
 int32_t losers_end_score(int32_t bare) { return bare > 0 ? MATE_SCORE - pos.ply : pos.ply - MATE_SCORE; }
 
@@ -271,6 +301,12 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         }
     }
 
+    NodeKind node{in_check, threat != 0, beta - alpha > 1};
+    {
+        int32_t score = 0;
+        if (static_cut(s, node, depth, beta, &score)) return score;
+    }
+
     if (threat) {
         ++depth;
         ++s.stats.threat_extensions;
@@ -292,6 +328,8 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         }
     }
 
+    node.threatened = threat != 0;
+
     const Futility f = extended ? Futility{false, 0} : frontier_futility(alpha, in_check, &depth);
     const bool futility = f.on;
     const int32_t futility_base = f.base;
@@ -312,7 +350,6 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
     int32_t best_index = -1, legal = 0;
     bool first = true, no_moves = true;
     const int32_t mover_white = pos.white_to_move;
-    const NodeKind node{in_check, threat != 0, beta - alpha > 1};
 
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
@@ -339,6 +376,12 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
                 unmake_move(moves, i);
                 continue;
             }
+        }
+        if (!first && !gives_check && e <= 0 && late_move_pruned(s, m, node, depth, legal)) {
+            ++legal;
+            no_moves = false;
+            unmake_move(moves, i);
+            continue;
         }
         if (futility && !gives_check && m.promoted == 0 &&
             std::abs(piece_value[m.captured]) * capture_weight() + futility_base <= alpha) {
