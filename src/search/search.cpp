@@ -8,6 +8,7 @@
 #include "board/values.h"
 #include "eval/evaluate.h"
 #include "eval/losers.h"
+#include "search/exchange.h"
 #include "search/ordering.h"
 #include "search/report.h"
 #include "search/searcher.h"
@@ -107,6 +108,16 @@ struct NodeKind {
     bool pv;          // an open window: the line may become the principal one
 };
 
+// Drops are most of a crazyhouse node's moves and all of them already lose
+// a ply; a late one off the principal line loses one more, and is searched
+// again in full when it beats alpha.
+constexpr int32_t LATE_DROP_MIN_DEPTH = 3;
+constexpr int32_t LATE_DROP_MOVES = 8;
+
+inline int32_t late_drop_reduction(int32_t depth, int32_t moves_before, NodeKind node) {
+    return !node.pv && depth >= LATE_DROP_MIN_DEPTH && moves_before >= LATE_DROP_MOVES ? 1 : 0;
+}
+
 // Plies taken off a move's search; moves_before counts the moves of the
 // node already tried. Read before the move is made. A node on the
 // principal line or under a mate threat is where a quiet move may be the
@@ -115,9 +126,48 @@ int32_t late_move_reduction(const Searcher& s, const Move& m, int32_t depth, int
     const Position& pos = s.pos;
     if (s.mode != SEARCH_SELECTIVE || !rules().reduces_late_moves) return 0;
     if (depth < LMR_MIN_DEPTH || moves_before < LMR_MIN_MOVES || node.in_check || node.threatened) return 0;
-    if (m.captured != PC_EMPTY || m.promoted != 0 || m.from == 0 || is_killer(s, m, pos.ply)) return 0;
+    if (m.from == 0) return late_drop_reduction(depth, moves_before, node);
+    if (m.captured != PC_EMPTY || m.promoted != 0 || is_killer(s, m, pos.ply)) return 0;
     const int32_t r = depth >= LMR_DEEP_DEPTH && moves_before >= LMR_DEEP_MOVES ? 2 : 1;
     return node.pv ? r - 1 : r;
+}
+
+// Shallow null-window nodes of the selective search. A static score far
+// above beta is taken as the cut the moves would find (reverse futility),
+// and after enough quiet board moves the rest of them are not searched
+// (late-move pruning): ordering has put the likely cuts first.
+constexpr int32_t STATIC_CUT_MAX_DEPTH = 5;
+constexpr int32_t LATE_PRUNE_MAX_DEPTH = 3;
+// Quiet moves searched before the rest are dropped, by depth.
+constexpr int32_t late_prune_moves[LATE_PRUNE_MAX_DEPTH + 1] = {0, 5, 8, 13};
+
+inline bool prunes_shallow(const Searcher& s, NodeKind node) {
+    return s.mode == SEARCH_SELECTIVE && rules().reduces_late_moves && !node.pv && !node.in_check && !node.threatened;
+}
+
+// The margin grows by the variant's futility step per ply; mate scores are
+// left to the search.
+bool static_cut(Searcher& s, NodeKind node, int32_t depth, int32_t beta, int32_t* score) {
+    if (!prunes_shallow(s, node) || depth > STATIC_CUT_MAX_DEPTH || game_phase == PHASE_ENDGAME) return false;
+    if (beta >= KING_CAPTURE_SCORE || beta <= -KING_CAPTURE_SCORE) return false;
+    const int32_t eval = evaluate(s.pos);
+    if (eval - rules().futility_margin * depth < beta) return false;
+    *score = eval;
+    return true;
+}
+
+// A drop near the leaves onto a square where it is lost for nothing, unless
+// it checks; read before the drop is made.
+constexpr int32_t HANGING_DROP_MAX_DEPTH = 2;
+
+inline bool hanging_drop(const Searcher& s, const Move& m, NodeKind node, int32_t depth) {
+    return m.from == 0 && depth <= HANGING_DROP_MAX_DEPTH && prunes_shallow(s, node) && exchange_value(s.pos, m) < 0;
+}
+
+inline bool late_move_pruned(const Searcher& s, const Move& m, NodeKind node, int32_t depth, int32_t moves_before) {
+    if (!prunes_shallow(s, node) || depth > LATE_PRUNE_MAX_DEPTH || moves_before < late_prune_moves[depth])
+        return false;
+    return m.captured == PC_EMPTY && m.promoted == 0 && m.from != 0 && !is_killer(s, m, s.pos.ply);
 }
 
 // A losers game ends when a side is down to its king, and that side has won.
@@ -283,6 +333,12 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         }
     }
 
+    NodeKind node{in_check, threat != 0, beta - alpha > 1};
+    {
+        int32_t score = 0;
+        if (static_cut(s, node, depth, beta, &score)) return score;
+    }
+
     if (threat) {
         ++depth;
         ++s.stats.threat_extensions;
@@ -304,6 +360,8 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
         }
     }
 
+    node.threatened = threat != 0;
+
     const Futility f = extended ? Futility{false, 0} : frontier_futility(pos, alpha, in_check, &depth);
     const bool futility = f.on;
     const int32_t futility_base = f.base;
@@ -324,11 +382,11 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
     int32_t best_index = -1, legal = 0;
     bool first = true, no_moves = true;
     const int32_t mover_white = pos.white_to_move;
-    const NodeKind node{in_check, threat != 0, beta - alpha > 1};
 
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
         const int32_t reduction = first ? 0 : late_move_reduction(s, m, depth, legal, node);
+        const bool hangs = !first && hanging_drop(s, m, node, depth);
         make_move(pos, moves, i);
         record_move(s, m);
         const bool gives_check = search_in_check(pos);
@@ -351,6 +409,12 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
                 unmake_move(pos, moves, i);
                 continue;
             }
+        }
+        if (!first && !gives_check && (hangs || (e <= 0 && late_move_pruned(s, m, node, depth, legal)))) {
+            ++legal;
+            no_moves = false;
+            unmake_move(pos, moves, i);
+            continue;
         }
         if (futility && !gives_check && m.promoted == 0 &&
             std::abs(piece_value[m.captured]) * capture_weight() + futility_base <= alpha) {
