@@ -19,7 +19,6 @@ int32_t own_sit = SIT_NONE;
 int32_t sit_refused = 0;
 int32_t standing_level[2][LETTER_GROUPS] = {};
 PartnerClocks partner_clocks = {PARTNER_CLOCK_UNKNOWN, PARTNER_CLOCK_UNKNOWN, 0};
-int32_t partner_asked_to_sit = 0;
 
 namespace {
 
@@ -303,5 +302,4 @@ void reset_partner_state() {
     own_sit = SIT_NONE;
     std::memset(standing_level, 0, sizeof standing_level);
     partner_clocks = PartnerClocks{PARTNER_CLOCK_UNKNOWN, PARTNER_CLOCK_UNKNOWN, 0};
-    partner_asked_to_sit = 0;
 }

@@ -44,10 +44,6 @@ struct PartnerClocks {
 
 extern PartnerClocks partner_clocks;
 
-// 1 while the partner sits because the engine asked it to ("sit"), until
-// the engine lets it go. Written by the shell's sit watch; cleared by "new".
-extern int32_t partner_asked_to_sit;
-
 // Clears the partner state for a new game: the flags above, the warnings
 // the partner has standing and its clock readings.
 void reset_partner_state();

@@ -284,7 +284,7 @@ void play_engine_turn() {
         return;
     }
     play_engine_move(m);
-    ask_partner_after_move(think_mate_in > 0 && think_mate_in <= PARTNER_SIT_MATE_MOVES);
+    ask_partner_after_move(game_record.think_mate_in > 0 && game_record.think_mate_in <= PARTNER_SIT_MATE_MOVES);
 }
 
 // Analysis goes on whatever the game's state; pondering and sitting only in

@@ -32,6 +32,9 @@ struct ShellModes {
     // The alpha-beta search of every think: "search" at the console, the
     // "Search" option under an interface.
     SearchMode search_mode;
+    // 1 while the partner sits because the engine asked it to ("sit"),
+    // until the engine lets it go. Written by the sit watch; cleared by "new".
+    int32_t partner_asked_to_sit;
 };
 
 extern ShellModes modes;
@@ -89,6 +92,10 @@ struct GameRecord {
     Move moves[MAX_GAME_MOVES];
     UndoRecord undo[MAX_GAME_MOVES];
     BookPlace book_place[MAX_GAME_MOVES];
+    // The moves to a mate the last think found for the engine, 0 for none:
+    // what the engine tells its partner after the move. Written by
+    // apply_outcome.
+    int32_t think_mate_in;
 };
 
 extern GameRecord game_record;

@@ -37,10 +37,8 @@ SearchRequest shell_request() {
     };
 }
 
-int32_t think_mate_in = 0;
-
 Move apply_outcome(const SearchOutcome& outcome) {
-    think_mate_in = outcome.mate_in;
+    game_record.think_mate_in = outcome.mate_in;
     if (outcome.resigned) game_closed = 1;
     game_result = outcome.game_result;
     if (outcome.partner_sit) partner_sit = 1;

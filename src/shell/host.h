@@ -14,10 +14,6 @@ extern const SearchHost diagnostics_host;
 // Modes, book line, partner state, result and switches as they stand now.
 SearchRequest shell_request();
 
-// The moves to a mate the last think found for the engine, 0 for none.
-// Written by apply_outcome.
-extern int32_t think_mate_in;
-
 // Takes over what a search found: the result, an order to sit, a
 // resignation (which closes the game), the colour of a proved root. Returns
 // the move.

@@ -117,6 +117,7 @@ void command_new() {
     }
     partner_sit = 0;
     reset_partner_state();
+    modes.partner_asked_to_sit = 0;
     forced_win_announced = 0;
     start_game_as_black();
     drop_mate_monitor(pos, 1);

@@ -90,7 +90,7 @@ void tell_clocks() {
 bool sit_holds_now() { return engine_sit_holds(clocks_now(), limits_now(), partner_dead != 0); }
 
 void let_partner_go() {
-    partner_asked_to_sit = 0;
+    modes.partner_asked_to_sit = 0;
     std::printf("tellics ptell go\n");
 }
 
@@ -174,7 +174,7 @@ int32_t sit_think_cap() {
 bool sit_time_ran_out() {
     if (!partner_sit || own_sit == SIT_NONE || !turn_open) return false;
     // Waiting for pieces while the partner sits: none can come.
-    if (partner_asked_to_sit) let_partner_go();
+    if (modes.partner_asked_to_sit) let_partner_go();
     if (sit_holds_now()) return false;
     partner_sit = 0;
     own_sit = SIT_NONE;
@@ -184,7 +184,7 @@ bool sit_time_ran_out() {
 
 bool await_input_while_sitting() {
     const bool sitting = partner_sit && turn_open && engine_on_turn();
-    if (!sitting && !partner_asked_to_sit) return true;
+    if (!sitting && !modes.partner_asked_to_sit) return true;
     const timespec step = {0, WAIT_STEP_NS};
     // Weighed before each look at the input: a line already waiting must not
     // hide that a sit is over. The search's input test does not report lines
@@ -194,7 +194,7 @@ bool await_input_while_sitting() {
             if (!sit_holds_now()) return false;
             if (cs_between(last_clock_tell, read_wall_clock()) >= CLOCK_TELL_STEP_CS) tell_clocks();
         }
-        if (partner_asked_to_sit && !partner_sit_holds(clocks_now(), limits_now())) {
+        if (modes.partner_asked_to_sit && !partner_sit_holds(clocks_now(), limits_now())) {
             let_partner_go();
             if (!sitting) return true;
         }
@@ -206,12 +206,12 @@ bool await_input_while_sitting() {
 void ask_partner_after_move(int32_t mating) {
     close_turn();
     if (!tells_partner() || game_result != RESULT_NONE) return;
-    if (mating && !partner_asked_to_sit && !partner_dead && partner_sit_holds(clocks_now(), limits_now())) {
+    if (mating && !modes.partner_asked_to_sit && !partner_dead && partner_sit_holds(clocks_now(), limits_now())) {
         // The opponent is lost unless a piece comes from the other board,
         // and the partner outlasts it there.
-        partner_asked_to_sit = 1;
+        modes.partner_asked_to_sit = 1;
         std::printf("tellics ptell sit\n");
-    } else if (!mating && partner_asked_to_sit) {
+    } else if (!mating && modes.partner_asked_to_sit) {
         let_partner_go();
     }
 }
