@@ -8,7 +8,6 @@
 #include "board/values.h"
 #include "eval/evaluate.h"
 #include "eval/losers.h"
-#include "search/exchange.h"
 #include "search/ordering.h"
 #include "search/report.h"
 #include "search/searcher.h"
@@ -108,16 +107,6 @@ struct NodeKind {
     bool pv;          // an open window: the line may become the principal one
 };
 
-// Drops are most of a crazyhouse node's moves and all of them already lose
-// a ply; a late one off the principal line loses one more, and is searched
-// again in full when it beats alpha.
-constexpr int32_t LATE_DROP_MIN_DEPTH = 3;
-constexpr int32_t LATE_DROP_MOVES = 8;
-
-inline int32_t late_drop_reduction(int32_t depth, int32_t moves_before, NodeKind node) {
-    return !node.pv && depth >= LATE_DROP_MIN_DEPTH && moves_before >= LATE_DROP_MOVES ? 1 : 0;
-}
-
 // Plies taken off a move's search; moves_before counts the moves of the
 // node already tried. Read before the move is made. A node on the
 // principal line or under a mate threat is where a quiet move may be the
@@ -126,8 +115,7 @@ int32_t late_move_reduction(const Searcher& s, const Move& m, int32_t depth, int
     const Position& pos = s.pos;
     if (s.mode != SEARCH_SELECTIVE || !rules().reduces_late_moves) return 0;
     if (depth < LMR_MIN_DEPTH || moves_before < LMR_MIN_MOVES || node.in_check || node.threatened) return 0;
-    if (m.from == 0) return late_drop_reduction(depth, moves_before, node);
-    if (m.captured != PC_EMPTY || m.promoted != 0 || is_killer(s, m, pos.ply)) return 0;
+    if (m.captured != PC_EMPTY || m.promoted != 0 || m.from == 0 || is_killer(s, m, pos.ply)) return 0;
     const int32_t r = depth >= LMR_DEEP_DEPTH && moves_before >= LMR_DEEP_MOVES ? 2 : 1;
     return node.pv ? r - 1 : r;
 }
@@ -154,14 +142,6 @@ bool static_cut(Searcher& s, NodeKind node, int32_t depth, int32_t beta, int32_t
     if (eval - rules().futility_margin * depth < beta) return false;
     *score = eval;
     return true;
-}
-
-// A drop near the leaves onto a square where it is lost for nothing, unless
-// it checks; read before the drop is made.
-constexpr int32_t HANGING_DROP_MAX_DEPTH = 2;
-
-inline bool hanging_drop(const Searcher& s, const Move& m, NodeKind node, int32_t depth) {
-    return m.from == 0 && depth <= HANGING_DROP_MAX_DEPTH && prunes_shallow(s, node) && exchange_value(s.pos, m) < 0;
 }
 
 inline bool late_move_pruned(const Searcher& s, const Move& m, NodeKind node, int32_t depth, int32_t moves_before) {
@@ -386,7 +366,6 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
     for (int32_t i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
         const int32_t reduction = first ? 0 : late_move_reduction(s, m, depth, legal, node);
-        const bool hangs = !first && hanging_drop(s, m, node, depth);
         make_move(pos, moves, i);
         record_move(s, m);
         const bool gives_check = search_in_check(pos);
@@ -410,7 +389,7 @@ int32_t search(Searcher& s, int32_t alpha, int32_t beta, int32_t depth, int32_t 
                 continue;
             }
         }
-        if (!first && !gives_check && (hangs || (e <= 0 && late_move_pruned(s, m, node, depth, legal)))) {
+        if (!first && !gives_check && e <= 0 && late_move_pruned(s, m, node, depth, legal)) {
             ++legal;
             no_moves = false;
             unmake_move(pos, moves, i);
