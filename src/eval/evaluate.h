@@ -24,7 +24,9 @@ int32_t evaluate(Position& pos);
 void classify_game_phase(const Position& pos);
 
 // key is the placement key `hash` alone; score is from White's point of view.
-struct ECacheEntry {
+// The entry is read and written as one 8-byte word, so that a thread never
+// sees one search's key beside another's score.
+struct alignas(8) ECacheEntry {
     uint32_t key;
     int32_t score;
 };
@@ -38,7 +40,8 @@ struct EvalCache {
     ECacheEntry* entries;
     int32_t size;
     // One probe per evaluation, one hit per probe that found its key.
-    // Written by ecache_probe; the think routine resets them.
+    // Written by ecache_probe; the think routine resets them. Exact with one
+    // thread; with several, threads may overwrite each other's counts.
     int32_t probes;
     int32_t hits;
 };

@@ -32,6 +32,10 @@ struct Searcher {
     Position pos = {};
     // Copied from the request at the start of a think; read at every node.
     SearchMode mode = SEARCH_SELECTIVE;
+    // 0 for the main searcher; a helper thread's number otherwise. A helper
+    // polls the helpers' stop flag instead of input and the clock, prints
+    // nothing and leaves the search's outcome alone.
+    int32_t helper_index = 0;
     // Nodes of the full-width search and of the capture search.
     int64_t nodes = 0;
     int64_t qnodes = 0;

@@ -20,6 +20,10 @@ constexpr int32_t MATE_SCORE = 1000000;
 constexpr int32_t MATE_BOUND = 999500;
 
 // flags: bit 0 Black to move, bit 1 threat flag, bits 2-3 the bound.
+// Threads share the tables and write entries field by field, so a reader
+// may meet half of one entry and half of another. key therefore holds the
+// position's key XOR a check of the other fields: a mixed entry fails the
+// key test instead of handing over another position's score or move.
 struct TTEntry {
     int8_t depth;
     uint8_t best;  // low 8 bits of the best move's list index
@@ -29,7 +33,7 @@ struct TTEntry {
     int32_t score;
 };
 
-// flags: bit 0 Black to move, bits 1-2 the bound.
+// flags: bit 0 Black to move, bits 1-2 the bound. key is guarded as above.
 struct QHashEntry {
     uint8_t best;
     uint32_t flags;
@@ -49,7 +53,8 @@ struct TranspositionTables {
     TTEntry* depth_preferred;
     TTEntry* always_replace;
     QHashEntry* quiescent;
-    // Statistics of all three; the think routine resets them.
+    // Statistics of all three; the think routine resets them. Exact with one
+    // thread; with several, threads may overwrite each other's counts.
     int32_t stores;
     int32_t probes;
     int32_t hits;
@@ -57,6 +62,11 @@ struct TranspositionTables {
 
 // Shared by every search.
 extern TranspositionTables tt;
+
+// The position key an entry was stored for, with the check taken off; 0
+// for an empty slot.
+uint32_t tt_entry_key(const TTEntry& e);
+uint32_t qhash_entry_key(const QHashEntry& e);
 
 // Allocates the three tables zero-filled; false when memory is short.
 bool tt_allocate(int32_t entries);

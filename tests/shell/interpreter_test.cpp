@@ -457,6 +457,26 @@ TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
     search_request = SearchRequest{};
 }
 
+// "cores N" sets the threads of the next think; nonsense keeps the count,
+// and more than the search has are cut to its most.
+TEST_F(InterpreterTest, CoresCommandSetsTheThreads) {
+    struct Case {
+        const char* line;
+        int32_t threads;
+    };
+    const Case cases[] = {
+        {"cores 4", 4},  {"cores 1", 1}, {"cores 2", 2},       {"cores 0", 2},
+        {"cores -3", 2}, {"cores x", 2}, {"cores 100000", 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(send({c.line}), "");
+        EXPECT_EQ(limits.threads, c.threads);
+    }
+    EXPECT_EQ(shell_request().threads, 64);  // the count reaches the search in the request
+    limits.threads = 1;
+}
+
 TEST_F(InterpreterTest, SearchModeFromTheConsoleAndTheInterfaceOption) {
     struct Case {
         const char* line;
