@@ -44,13 +44,12 @@ void ecache_release() {
     ecache.entries = nullptr;
 }
 
+thread_local int32_t ecache_uncounted = 0;
+
 namespace {
 
-void count_event(int32_t& counter) {
-    // A plain load and store, not a locked add: statistics need no exact
-    // sum across threads, and the search must not pay for one.
-    std::atomic_ref<int32_t> c(counter);
-    c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+inline void count_event(int32_t& counter) {
+    if (!ecache_uncounted) ++counter;
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ enum SearchMode : int32_t {
     SEARCH_CLASSIC = 1,
 };
 
-struct Searcher {
+// Aligned to a cache line, so that what one thread's searcher writes at
+// every node shares no line with another thread's data.
+struct alignas(64) Searcher {
     // The position searched: a copy of the game's, taken at the start of a
     // think, so that a search never touches the game record's own.
     Position pos = {};

@@ -4,8 +4,10 @@
 #include <mutex>
 #include <thread>
 
+#include "eval/evaluate.h"
 #include "search/deepening.h"
 #include "search/ordering.h"
+#include "search/tt.h"
 
 std::atomic<int32_t> helpers_stop{0};
 
@@ -30,6 +32,7 @@ struct HelperPool {
 HelperPool pool;
 
 void helper_loop(int32_t index) {
+    tt_uncounted = ecache_uncounted = 1;
     int32_t seen = 0;
     std::unique_lock<std::mutex> guard(pool.lock);
     for (;;) {

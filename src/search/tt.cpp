@@ -9,6 +9,7 @@
 #include "search/request.h"
 
 TranspositionTables tt = {};
+thread_local int32_t tt_uncounted = 0;
 
 bool tt_allocate(int32_t entries) {
     tt_release();
@@ -64,9 +65,7 @@ inline void store_field(T& field, T value) {
 }
 
 inline void count_event(int32_t& counter) {
-    // A plain load and store, not a locked add: statistics need no exact
-    // sum across threads, and the search must not pay for one.
-    store_field(counter, load_field(counter) + 1);
+    if (!tt_uncounted) ++counter;
 }
 
 // The other fields folded into one word; the key field holds key ^ check.

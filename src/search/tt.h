@@ -53,15 +53,21 @@ struct TranspositionTables {
     TTEntry* depth_preferred;
     TTEntry* always_replace;
     QHashEntry* quiescent;
-    // Statistics of all three; the think routine resets them. Exact with one
-    // thread; with several, threads may overwrite each other's counts.
-    int32_t stores;
+    // Statistics of all three, counted on the main thread alone; the think
+    // routine resets them. A cache line of their own: every thread reads the
+    // size and the pointers above at every probe.
+    alignas(64) int32_t stores;
     int32_t probes;
     int32_t hits;
 };
 
 // Shared by every search.
 extern TranspositionTables tt;
+
+// Set by each helper thread of the search at its start: its stores and
+// probes go uncounted, so that no counter's cache line travels between the
+// cores.
+extern thread_local int32_t tt_uncounted;
 
 // The position key an entry was stored for, with the check taken off; 0
 // for an empty slot.
