@@ -394,6 +394,7 @@ void command_memory(const char* line) {
     long megabytes = 0;
     if (std::sscanf(text_from(line, 7), "%ld", &megabytes) != 1 || megabytes < 1) return;
     limits.memory_budget_mb = clamp_to_int32(megabytes);
+    size_tables_for_budget(limits.memory_budget_mb);
 }
 
 // The interface's thread count; nonsense keeps the old one, and more

@@ -22,6 +22,7 @@
 #include "search/timeman.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "shell/config.h"
 #include "shell/host.h"
 #include "shell/poll.h"
 
@@ -456,7 +457,10 @@ void command_setoption(char* args) {
     }
     UciOptions& o = uci.options;
     // clang-format off
-    if (same_word(name, "Hash")) o.hash_mb = read_spin(value, 1, HASH_MB_MAX, o.hash_mb);
+    if (same_word(name, "Hash")) {
+        o.hash_mb = read_spin(value, 1, HASH_MB_MAX, o.hash_mb);
+        size_tables_for_budget(o.hash_mb);
+    }
     else if (same_word(name, "Ponder")) o.ponder = read_bool(value);
     else if (same_word(name, "OwnBook")) o.own_book = read_bool(value);
     else if (same_word(name, "Move Overhead")) o.move_overhead_ms = read_spin(value, 0, MOVE_OVERHEAD_MAX, o.move_overhead_ms);
