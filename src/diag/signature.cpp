@@ -133,6 +133,9 @@ void signature_prepare() {
 void signature_release() {
     tt_release();
     ecache_release();
+    // The thinks installed the stepping clock; whatever runs next in this
+    // process reads the real one again.
+    begin_search(SearchRequest{}, quiet_host);
 }
 
 int64_t signature_position_nodes(const SignatureSet& set, const SignaturePosition& p) {

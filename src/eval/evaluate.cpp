@@ -1,5 +1,6 @@
 #include "eval/evaluate.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,8 @@ namespace {
 ECacheEntry& ecache_slot(const Position& pos) { return ecache.entries[pos.hash % static_cast<uint32_t>(ecache.size)]; }
 
 }  // namespace
+
+static_assert(std::atomic_ref<ECacheEntry>::is_always_lock_free, "a cache entry is one machine word");
 
 bool ecache_allocate(int32_t entries) {
     ecache_release();
@@ -41,19 +44,27 @@ void ecache_release() {
     ecache.entries = nullptr;
 }
 
+thread_local int32_t ecache_uncounted = 0;
+
+namespace {
+
+inline void count_event(int32_t& counter) {
+    if (!ecache_uncounted) ++counter;
+}
+
+}  // namespace
+
 int32_t ecache_probe(const Position& pos, int32_t* white_score) {
-    ++ecache.probes;
-    const ECacheEntry& entry = ecache_slot(pos);
+    count_event(ecache.probes);
+    const ECacheEntry entry = std::atomic_ref<ECacheEntry>(ecache_slot(pos)).load(std::memory_order_relaxed);
     if (entry.key != pos.hash) return 0;
-    ++ecache.hits;
+    count_event(ecache.hits);
     *white_score = entry.score;
     return 1;
 }
 
 void ecache_store(const Position& pos, int32_t white_score) {
-    ECacheEntry& entry = ecache_slot(pos);
-    entry.key = pos.hash;
-    entry.score = white_score;
+    std::atomic_ref<ECacheEntry>(ecache_slot(pos)).store({pos.hash, white_score}, std::memory_order_relaxed);
 }
 
 int32_t evaluate(Position& pos) {

@@ -24,7 +24,9 @@ int32_t evaluate(Position& pos);
 void classify_game_phase(const Position& pos);
 
 // key is the placement key `hash` alone; score is from White's point of view.
-struct ECacheEntry {
+// The entry is read and written as one 8-byte word, so that a thread never
+// sees one search's key beside another's score.
+struct alignas(8) ECacheEntry {
     uint32_t key;
     int32_t score;
 };
@@ -38,12 +40,18 @@ struct EvalCache {
     ECacheEntry* entries;
     int32_t size;
     // One probe per evaluation, one hit per probe that found its key.
-    // Written by ecache_probe; the think routine resets them.
-    int32_t probes;
+    // Written by ecache_probe on the main thread alone; the think routine
+    // resets them. A cache line of their own: every thread reads the
+    // pointer and the size above at every probe.
+    alignas(64) int32_t probes;
     int32_t hits;
 };
 
 extern EvalCache ecache;
+
+// Set by each helper thread of the search at its start: its probes go
+// uncounted, so that no counter's cache line travels between the cores.
+extern thread_local int32_t ecache_uncounted;
 
 // Allocates `entries` zero-filled entries and sets the cache size to match;
 // false when memory is short (nothing is allocated then).

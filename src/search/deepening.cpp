@@ -64,6 +64,22 @@ Move search_iteration(Searcher& s, int32_t prev, bool* refused) {
 
 }  // namespace
 
+void helper_deepening(Searcher& s) {
+    const int32_t saved_ep = s.pos.ep_square;
+    const int32_t limit = search_request.depth_limit;
+    const int32_t deepest = limit > 0 && limit < MAX_ITERATION ? limit : MAX_ITERATION;
+    int32_t prev = 0;
+    s.root_score = 0;
+    for (s.iteration_depth = 1 + s.helper_index % 2; s.iteration_depth <= deepest; ++s.iteration_depth) {
+        bool refused = false;
+        search_iteration(s, prev, &refused);
+        s.pos.ep_square = saved_ep;
+        if (s.stopped) return;
+        if (!s.root_fail && !refused) prev = s.root_score;
+        clear_killer_counts(s);
+    }
+}
+
 DeepeningResult iterative_deepening(Searcher& s, WallClock start, int32_t budget_cs, const Move* root_moves,
                                     int32_t root_count, int32_t saved_ep) {
     Position& pos = s.pos;

@@ -26,3 +26,9 @@ struct DeepeningResult {
 // iteration is refused; saved_ep is the root's en-passant square.
 DeepeningResult iterative_deepening(Searcher& s, WallClock start, int32_t budget_cs, const Move* root_moves,
                                     int32_t root_count, int32_t saved_ep);
+
+// A helper thread's deepening on its searcher's root: the same iterations
+// and windows, to the request's depth limit or until the helpers' stop
+// flag; odd helpers begin at iteration 2. Its results go to the tables
+// alone.
+void helper_deepening(Searcher& s);

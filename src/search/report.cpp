@@ -88,6 +88,8 @@ void append_table_continuation(Position& pos, char* text, std::size_t size) {
 }
 
 void post_thinking(Searcher& s, int32_t score) {
+    // Only the main searcher speaks for the think.
+    if (s.helper_index != 0) return;
     Position& pos = s.pos;
     if (hand_over_line(s.iteration_depth, score, s.nodes, &s.pv_table[1][1], root_line_length(s), 0)) return;
     print_numbers(s.iteration_depth, score, s.nodes);
@@ -112,6 +114,7 @@ void post_line(Position& pos, int32_t depth, int32_t score, int64_t node_count, 
 }
 
 void print_root_note(Searcher& s, int32_t score, const Move* list, int32_t i, const char* mark) {
+    if (s.helper_index != 0) return;
     Position& pos = s.pos;
     if (hand_over_line(s.iteration_depth, score, s.nodes, &list[i], 1, 1)) return;
     print_numbers(s.iteration_depth, score, s.nodes);

@@ -66,6 +66,8 @@ struct SearchRequest {
     int32_t think_time_cap = 0;    // centiseconds any think may run, 0 for no cap
     int32_t proof_time_limit = 0;  // centiseconds the "prove" command's search may run
     int32_t memory_budget_mb = DEFAULT_MEMORY_MB;  // the tables' share; the proof pool gets what is left
+    // Threads of the alpha-beta search ("cores"); the proof search runs on one.
+    int32_t threads = 1;
 };
 
 // A thinking line or a root-move note as figures, for a host that speaks

@@ -13,6 +13,7 @@
 #include "search/searcher.h"
 #include "search/request.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/timeman.h"
 #include "search/tt.h"
 
@@ -33,6 +34,11 @@ constexpr int32_t recapture_class[PC_EMPTY + 1] = {0, 1, 1, 2, 2, 5, 5, 3, 3, 4,
 // finishes so that there is a move to play.
 bool poll_says_stop(Searcher& s) {
     if (static_cast<uint64_t>(s.nodes) & POLL_MASK) return false;
+    if (s.helper_index != 0) {
+        if (!helpers_stop.load(std::memory_order_relaxed)) return false;
+        s.stopped = 1;
+        return true;
+    }
     const bool input = search_host.input_pending() && !search_request.go_fast;
     if (!input && elapsed_cs() < time_for_move) return false;
     if (s.iteration_depth <= 1) return false;
@@ -593,7 +599,7 @@ Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
     bool first = true, no_moves = true;
 
     if (is_repetition(pos)) {
-        search_outcome.game_result = RESULT_REPETITION;
+        if (s.helper_index == 0) search_outcome.game_result = RESULT_REPETITION;
         s.root_score = 0;
         s.pv_length[1] = 0;
         return zero_move;
@@ -677,7 +683,7 @@ Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
     }
 
     if (no_moves) {
-        if (!search_request.pondering) {
+        if (!search_request.pondering && s.helper_index == 0) {
             if (rules().no_move_wins)
                 search_outcome.game_result = pos.white_to_move ? RESULT_WHITE_WINS : RESULT_BLACK_WINS;
             else if (in_check)
@@ -686,7 +692,7 @@ Move search_root(Searcher& s, int32_t alpha, int32_t beta, int32_t depth) {
                 search_outcome.game_result = RESULT_STALEMATE;
         }
     } else if (!search_request.pondering && fifty_moves_passed(pos)) {
-        search_outcome.game_result = RESULT_FIFTY;
+        if (s.helper_index == 0) search_outcome.game_result = RESULT_FIFTY;
         s.root_score = 0;
         s.pv_length[1] = 0;
         return zero_move;

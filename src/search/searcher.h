@@ -26,12 +26,18 @@ enum SearchMode : int32_t {
     SEARCH_CLASSIC = 1,
 };
 
-struct Searcher {
+// Aligned to a cache line, so that what one thread's searcher writes at
+// every node shares no line with another thread's data.
+struct alignas(64) Searcher {
     // The position searched: a copy of the game's, taken at the start of a
     // think, so that a search never touches the game record's own.
     Position pos = {};
     // Copied from the request at the start of a think; read at every node.
     SearchMode mode = SEARCH_SELECTIVE;
+    // 0 for the main searcher; a helper thread's number otherwise. A helper
+    // polls the helpers' stop flag instead of input and the clock, prints
+    // nothing and leaves the search's outcome alone.
+    int32_t helper_index = 0;
     // Nodes of the full-width search and of the capture search.
     int64_t nodes = 0;
     int64_t qnodes = 0;

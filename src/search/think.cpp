@@ -17,6 +17,7 @@
 #include "search/search.h"
 #include "search/sitting.h"
 #include "search/timeman.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "search/verify.h"
 
@@ -162,7 +163,9 @@ DeepeningResult alpha_beta_choice(Searcher& s, WallClock think_start, int32_t fu
     clear_search_tables(s);
     const int32_t budget =
         handed_over ? static_cast<int32_t>(int64_t{full} * (100 - LOSERS_VERIFY_PERCENT) / 100) : full;
+    start_helpers(s, search_request.threads);
     DeepeningResult r = iterative_deepening(s, think_start, budget, root_moves, root_count, saved_ep);
+    stop_helpers();
     pos.ep_square = saved_ep;
     if (handed_over && !r.background_interrupted && !r.no_legal_move)
         r = verified_losers_choice(s, r, think_start, full, root_moves, root_count, saved_ep);

@@ -1,5 +1,6 @@
 #include "search/tt.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "search/request.h"
 
 TranspositionTables tt = {};
+thread_local int32_t tt_uncounted = 0;
 
 bool tt_allocate(int32_t entries) {
     tt_release();
@@ -50,6 +52,60 @@ constexpr uint32_t THREAT_BIT = 2;
 constexpr int TT_BOUND_SHIFT = 2;
 constexpr int QHASH_BOUND_SHIFT = 1;
 
+// Every field is read and written whole (relaxed atomics, plain moves on
+// the machine); the entry as a whole is guarded by the key check.
+template <typename T>
+inline T load_field(T& field) {
+    return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
+}
+
+template <typename T>
+inline void store_field(T& field, T value) {
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
+inline void count_event(int32_t& counter) {
+    if (!tt_uncounted) ++counter;
+}
+
+// The other fields folded into one word; the key field holds key ^ check.
+inline uint32_t entry_check(int8_t depth, uint8_t best, uint32_t flags, uint32_t hold_key, int32_t score) {
+    const uint32_t small = static_cast<uint8_t>(depth) | (uint32_t{best} << 8) | (flags << 16);
+    return small ^ hold_key ^ (static_cast<uint32_t>(score) * 0x9E3779B1u);
+}
+
+// A copy of the entry read field by field, its key with the check taken off.
+inline TTEntry read_entry(TTEntry& e) {
+    TTEntry r{load_field(e.depth), load_field(e.best),     load_field(e.flags),
+              load_field(e.key),   load_field(e.hold_key), load_field(e.score)};
+    r.key ^= entry_check(r.depth, r.best, r.flags, r.hold_key, r.score);
+    return r;
+}
+
+inline QHashEntry read_entry(QHashEntry& e) {
+    QHashEntry r{load_field(e.best), load_field(e.flags), load_field(e.key), load_field(e.hold_key),
+                 load_field(e.score)};
+    r.key ^= entry_check(0, r.best, r.flags, r.hold_key, r.score);
+    return r;
+}
+
+inline void write_entry(TTEntry& e, const TTEntry& v) {
+    store_field(e.flags, v.flags);
+    store_field(e.score, v.score);
+    store_field(e.key, v.key ^ entry_check(v.depth, v.best, v.flags, v.hold_key, v.score));
+    store_field(e.hold_key, v.hold_key);
+    store_field(e.depth, v.depth);
+    store_field(e.best, v.best);
+}
+
+inline void write_entry(QHashEntry& e, const QHashEntry& v) {
+    store_field(e.flags, v.flags);
+    store_field(e.score, v.score);
+    store_field(e.key, v.key ^ entry_check(0, v.best, v.flags, v.hold_key, v.score));
+    store_field(e.hold_key, v.hold_key);
+    store_field(e.best, v.best);
+}
+
 inline uint32_t slot_of_position(const Position& pos) { return pos.hash % static_cast<uint32_t>(tt.size); }
 
 inline uint32_t side_bit(const Position& pos) { return pos.white_to_move ? 0u : SIDE_BIT; }
@@ -91,53 +147,47 @@ inline int8_t depth_field(int32_t depth) {
 
 void tt_store(const Position& pos, int32_t score, int32_t alpha, int32_t beta, int32_t best, int32_t threat,
               int32_t depth) {
-    ++tt.stores;
+    count_event(tt.stores);
     const uint32_t slot = slot_of_position(pos);
     const int8_t d = depth_field(depth);
     // Background searches must not push the current think's results out.
-    TTEntry& e = (tt.depth_preferred[slot].depth > d || search_request.pondering) ? tt.always_replace[slot]
-                                                                                  : tt.depth_preferred[slot];
-    e.flags = side_bit(pos) | (threat ? THREAT_BIT : 0u) |
-              (static_cast<uint32_t>(bound_of(score, alpha, beta)) << TT_BOUND_SHIFT);
-    e.score = score_to_table(pos, score);
-    e.key = pos.hash;
-    e.hold_key = pos.hold_hash;
-    e.depth = d;
-    e.best = static_cast<uint8_t>(best);
+    TTEntry& e = (load_field(tt.depth_preferred[slot].depth) > d || search_request.pondering)
+                     ? tt.always_replace[slot]
+                     : tt.depth_preferred[slot];
+    const uint32_t flags = side_bit(pos) | (threat ? THREAT_BIT : 0u) |
+                           (static_cast<uint32_t>(bound_of(score, alpha, beta)) << TT_BOUND_SHIFT);
+    write_entry(e, {d, static_cast<uint8_t>(best), flags, pos.hash, pos.hold_hash, score_to_table(pos, score)});
 }
 
 int32_t tt_probe(const Position& pos, int32_t depth, int32_t* score, int32_t* best, int32_t* threat) {
-    ++tt.probes;
+    count_event(tt.probes);
     const uint32_t slot = slot_of_position(pos);
-    const TTEntry* e = &tt.depth_preferred[slot];
-    if (!matches(pos, e->key, e->hold_key, e->flags)) {
-        e = &tt.always_replace[slot];
-        if (!matches(pos, e->key, e->hold_key, e->flags)) return TT_MISS;
+    TTEntry e = read_entry(tt.depth_preferred[slot]);
+    if (!matches(pos, e.key, e.hold_key, e.flags)) {
+        e = read_entry(tt.always_replace[slot]);
+        if (!matches(pos, e.key, e.hold_key, e.flags)) return TT_MISS;
     }
-    ++tt.hits;
-    *best = e->best;
-    const int32_t entry_threat = (e->flags & THREAT_BIT) ? 1 : 0;
+    count_event(tt.hits);
+    *best = e.best;
+    const int32_t entry_threat = (e.flags & THREAT_BIT) ? 1 : 0;
     *threat = entry_threat;
-    if (e->depth < depth + entry_threat) return TT_SHALLOW;
-    *score = score_from_table(pos, e->score);
-    return static_cast<int32_t>((e->flags >> TT_BOUND_SHIFT) & 3u);
+    if (e.depth < depth + entry_threat) return TT_SHALLOW;
+    *score = score_from_table(pos, e.score);
+    return static_cast<int32_t>((e.flags >> TT_BOUND_SHIFT) & 3u);
 }
 
 void qhash_store(const Position& pos, int32_t score, int32_t alpha, int32_t beta, int32_t best) {
-    ++tt.stores;
-    QHashEntry& e = tt.quiescent[slot_of_position(pos)];
-    e.flags = side_bit(pos) | (static_cast<uint32_t>(bound_of(score, alpha, beta)) << QHASH_BOUND_SHIFT);
-    e.score = score_to_table(pos, score);
-    e.key = pos.hash;
-    e.hold_key = pos.hold_hash;
-    e.best = static_cast<uint8_t>(best);
+    count_event(tt.stores);
+    const uint32_t flags = side_bit(pos) | (static_cast<uint32_t>(bound_of(score, alpha, beta)) << QHASH_BOUND_SHIFT);
+    write_entry(tt.quiescent[slot_of_position(pos)],
+                {static_cast<uint8_t>(best), flags, pos.hash, pos.hold_hash, score_to_table(pos, score)});
 }
 
 int32_t qhash_probe(const Position& pos, int32_t* score, int32_t* best) {
-    ++tt.probes;
-    const QHashEntry& e = tt.quiescent[slot_of_position(pos)];
+    count_event(tt.probes);
+    const QHashEntry e = read_entry(tt.quiescent[slot_of_position(pos)]);
     if (!matches(pos, e.key, e.hold_key, e.flags)) return TT_MISS;
-    ++tt.hits;
+    count_event(tt.hits);
     *best = e.best;
     *score = score_from_table(pos, e.score);
     return static_cast<int32_t>((e.flags >> QHASH_BOUND_SHIFT) & 3u);
@@ -145,11 +195,10 @@ int32_t qhash_probe(const Position& pos, int32_t* score, int32_t* best) {
 
 void tt_store_learned(const LearnedPosition& p) {
     if (!tt.always_replace || tt.size <= 0) return;
-    TTEntry& e = tt.always_replace[p.hash % static_cast<uint32_t>(tt.size)];
-    e.depth = p.depth;
-    e.best = p.best;
-    e.flags = (static_cast<uint32_t>(TT_EXACT) << 2) | p.black;
-    e.key = p.hash;
-    e.hold_key = p.hold_hash;
-    e.score = p.score;
+    write_entry(tt.always_replace[p.hash % static_cast<uint32_t>(tt.size)],
+                {p.depth, p.best, (static_cast<uint32_t>(TT_EXACT) << 2) | p.black, p.hash, p.hold_hash, p.score});
 }
+
+uint32_t tt_entry_key(const TTEntry& e) { return e.key ^ entry_check(e.depth, e.best, e.flags, e.hold_key, e.score); }
+
+uint32_t qhash_entry_key(const QHashEntry& e) { return e.key ^ entry_check(0, e.best, e.flags, e.hold_key, e.score); }

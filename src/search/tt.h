@@ -20,6 +20,10 @@ constexpr int32_t MATE_SCORE = 1000000;
 constexpr int32_t MATE_BOUND = 999500;
 
 // flags: bit 0 Black to move, bit 1 threat flag, bits 2-3 the bound.
+// Threads share the tables and write entries field by field, so a reader
+// may meet half of one entry and half of another. key therefore holds the
+// position's key XOR a check of the other fields: a mixed entry fails the
+// key test instead of handing over another position's score or move.
 struct TTEntry {
     int8_t depth;
     uint8_t best;  // low 8 bits of the best move's list index
@@ -29,7 +33,7 @@ struct TTEntry {
     int32_t score;
 };
 
-// flags: bit 0 Black to move, bits 1-2 the bound.
+// flags: bit 0 Black to move, bits 1-2 the bound. key is guarded as above.
 struct QHashEntry {
     uint8_t best;
     uint32_t flags;
@@ -49,14 +53,26 @@ struct TranspositionTables {
     TTEntry* depth_preferred;
     TTEntry* always_replace;
     QHashEntry* quiescent;
-    // Statistics of all three; the think routine resets them.
-    int32_t stores;
+    // Statistics of all three, counted on the main thread alone; the think
+    // routine resets them. A cache line of their own: every thread reads the
+    // size and the pointers above at every probe.
+    alignas(64) int32_t stores;
     int32_t probes;
     int32_t hits;
 };
 
 // Shared by every search.
 extern TranspositionTables tt;
+
+// Set by each helper thread of the search at its start: its stores and
+// probes go uncounted, so that no counter's cache line travels between the
+// cores.
+extern thread_local int32_t tt_uncounted;
+
+// The position key an entry was stored for, with the check taken off; 0
+// for an empty slot.
+uint32_t tt_entry_key(const TTEntry& e);
+uint32_t qhash_entry_key(const QHashEntry& e);
 
 // Allocates the three tables zero-filled; false when memory is short.
 bool tt_allocate(int32_t entries);

@@ -137,7 +137,26 @@ void allocate_tables() {
                 static_cast<unsigned long>(ecache.size) * 8UL);
 }
 
+// Bytes a slot costs: the three tables' entries, and a cache entry.
+constexpr int64_t TABLE_SLOT_BYTES = 3 * sizeof(TTEntry);
+constexpr int64_t CACHE_ENTRY_BYTES = sizeof(ECacheEntry);
+constexpr int64_t TABLES_MAX_MB = 1024;
+
 }  // namespace
+
+void size_tables_for_budget(int32_t megabytes) {
+    int64_t share = int64_t{megabytes} / 2;
+    if (share > TABLES_MAX_MB) share = TABLES_MAX_MB;
+    const int64_t bytes = share * 1048576;
+    const auto slots = static_cast<int32_t>(bytes / 8 * 7 / TABLE_SLOT_BYTES);
+    const auto cache_entries = static_cast<int32_t>(bytes / 8 / CACHE_ENTRY_BYTES);
+    if (slots <= 0 || cache_entries <= 0 || (slots == tt.size && cache_entries == ecache.size)) return;
+    const int32_t old_slots = tt.size, old_cache = ecache.size;
+    if (tt_allocate(slots) && ecache_allocate(cache_entries)) return;
+    // The old sizes fitted before; they are asked for again.
+    if (old_slots > 0) tt_allocate(old_slots);
+    if (old_cache > 0) ecache_allocate(old_cache);
+}
 
 void load_configuration() {
     reset_eval_params();

@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "board/attacks.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/think.h"
 #include "search/timeman.h"
 #include "search/tt.h"
@@ -32,7 +33,7 @@ long think_start_clock = 0;
 long think_end_clock = 0;
 int32_t has_partner = 0;
 char partner_name[INPUT_LINE_MAX + 1] = "";
-ThinkLimits limits = {DEFAULT_CLOCK_SETTINGS, 0, 0, DEFAULT_MEMORY_MB, 0};
+ThinkLimits limits = {DEFAULT_CLOCK_SETTINGS, 0, 0, DEFAULT_MEMORY_MB, 0, 1};
 GameRecord game_record = {};
 
 void reset_clock_settings() {
@@ -165,6 +166,7 @@ void print_nps_line() {
 }
 
 void end_program() {
+    release_helpers();
     close_learn_files();
     tt_release();
     ecache_release();

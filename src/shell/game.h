@@ -67,6 +67,8 @@ struct ThinkLimits {
     // The deepest iteration a think may reach ("sd"); 0 for none. Cleared
     // by "new" and "reset".
     int32_t depth_limit;
+    // Threads a think searches on ("cores"); 1 until the interface says.
+    int32_t threads;
 };
 
 extern ThinkLimits limits;

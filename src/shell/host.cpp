@@ -34,6 +34,7 @@ SearchRequest shell_request() {
         .time_bank = limits.time_bank,
         .think_time_cap = limits.think_time_cap,
         .memory_budget_mb = limits.memory_budget_mb,
+        .threads = limits.threads,
     };
 }
 

@@ -25,6 +25,7 @@
 #include "search/proof.h"
 #include "search/search.h"
 #include "search/timeman.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/config.h"
 #include "shell/game.h"
@@ -384,7 +385,7 @@ void command_protover() {
     std::printf("feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n");
     std::printf("feature myname=\"Vadur 8.5.1.Plorn.2.Vextramor.V002\"\n");
     std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n");
-    std::printf("feature memory=1\n");
+    std::printf("feature memory=1 smp=1\n");
     std::printf("feature option=\"Search -combo *selective /// classic\"\n");
     std::printf("feature colors=1 ics=0 name=0 done=1\n");
 }
@@ -394,6 +395,15 @@ void command_memory(const char* line) {
     long megabytes = 0;
     if (std::sscanf(text_from(line, 7), "%ld", &megabytes) != 1 || megabytes < 1) return;
     limits.memory_budget_mb = clamp_to_int32(megabytes);
+    size_tables_for_budget(limits.memory_budget_mb);
+}
+
+// The interface's thread count; nonsense keeps the old one, and more
+// threads than the search has are cut to its most.
+void command_cores(const char* line) {
+    long n = 0;
+    if (std::sscanf(text_from(line, 6), "%ld", &n) != 1 || n < 1) return;
+    limits.threads = n > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : static_cast<int32_t>(n);
 }
 
 // "search selective" or "search classic", and the interface's
@@ -461,7 +471,7 @@ void command_exit() {
 // silence, as the protocol allows.
 bool is_ignored_protocol_command(const char* line) {
     static const char* const words[] = {"computer", "draw", "hint", "bk", "pause", "resume"};
-    static const char* const with_argument[] = {"name ", "ics ", "nps ", "cores ", "egtpath ", "option "};
+    static const char* const with_argument[] = {"name ", "ics ", "nps ", "egtpath ", "option "};
     for (const char* w : words)
         if (is_exact(line, w)) return true;
     for (const char* w : with_argument)
@@ -557,6 +567,7 @@ bool handle_late_command(const char* line) {
     else if (has_prefix(line, "prove")) run_prove_command();
     else if (has_prefix(line, "ping")) command_ping(line);
     else if (has_prefix(line, "memory")) command_memory(line);
+    else if (has_prefix(line, "cores ")) command_cores(line);
     else if (has_prefix(line, "search ")) set_search_mode(text_from(line, 7));
     else if (has_prefix(line, "option search=")) set_search_mode(text_from(line, 14));
     else if (has_prefix(line, "fritz")) modes.keep_tables = 1;

@@ -21,7 +21,9 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timeman.h"
+#include "search/threads.h"
 #include "search/tt.h"
+#include "shell/config.h"
 #include "shell/host.h"
 #include "shell/poll.h"
 
@@ -57,7 +59,7 @@ void print_identity() {
     std::printf("id name Vadur 8.5.1.Plorn.2.Vextramor.V002\n");
     std::printf("id author the Vadur developers\n");
     std::printf("option name Hash type spin default %d min 1 max %d\n", DEFAULT_MEMORY_MB, HASH_MB_MAX);
-    std::printf("option name Threads type spin default 1 min 1 max 1\n");
+    std::printf("option name Threads type spin default 1 min 1 max %d\n", MAX_SEARCH_THREADS);
     std::printf("option name Ponder type check default false\n");
     std::printf("option name OwnBook type check default true\n");
     std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MULTIPV_MAX);
@@ -468,19 +470,23 @@ void command_setoption(char* args) {
     }
     UciOptions& o = uci.options;
     // clang-format off
-    if (same_word(name, "Hash")) o.hash_mb = read_spin(value, 1, HASH_MB_MAX, o.hash_mb);
+    if (same_word(name, "Hash")) {
+        o.hash_mb = read_spin(value, 1, HASH_MB_MAX, o.hash_mb);
+        size_tables_for_budget(o.hash_mb);
+    }
     else if (same_word(name, "OwnBook")) o.own_book = read_bool(value);
     else if (same_word(name, "Move Overhead")) o.move_overhead_ms = read_spin(value, 0, MOVE_OVERHEAD_MAX, o.move_overhead_ms);
     else if (same_word(name, "UCI_AnalyseMode")) o.analyse_mode = read_bool(value);
     else if (same_word(name, "MultiPV")) o.multipv = read_spin(value, 1, MULTIPV_MAX, o.multipv);
+    else if (same_word(name, "Threads")) o.threads = read_spin(value, 1, MAX_SEARCH_THREADS, o.threads);
     else if (same_word(name, "Clear Hash")) tt_clear();
     else if (same_word(name, "UCI_Variant")) {
         for (const VariantName& v : uci_variants)
             if (value && same_word(value, v.name)) select_uci_variant(v.variant);
     }
     // clang-format on
-    // Threads has one value only. Ponder tells that the client may send "go
-    // ponder"; the engine's use of its time is the same either way.
+    // Ponder tells that the client may send "go ponder"; the engine's use
+    // of its time is the same either way.
 }
 
 void command_ucinewgame() {
@@ -580,6 +586,7 @@ SearchRequest uci_request(const GoLimits& go) {
         if (go.movetime < 0 && !(pos.white_to_move ? go.wtime >= 0 : go.btime >= 0)) r.clock.fixed_time = UNLIMITED_CS;
     }
     r.memory_budget_mb = uci.options.hash_mb;
+    r.threads = uci.options.threads;
     return r;
 }
 

@@ -26,6 +26,7 @@ struct UciOptions {
     int32_t move_overhead_ms = 30;        // kept back from the clock for the line's way to the client
     int32_t analyse_mode = 0;             // UCI_AnalyseMode: no book, the proof search does not choose
     int32_t multipv = 1;                  // lines an analysis shows
+    int32_t threads = 1;                  // threads of the alpha-beta search
 };
 
 // What one "go" asked for; times in milliseconds, -1 when not given.

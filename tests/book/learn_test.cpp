@@ -104,7 +104,7 @@ TEST_F(Learn, FileThatCannotBeCreatedLeavesLearningOff) {
     learn_store(pos, 10, 1, 5);
     learn_load(tt_store_learned);
     EXPECT_EQ(line, ::testing::internal::GetCapturedStdout());
-    EXPECT_EQ(0u, slot_of_position().key);
+    EXPECT_EQ(0u, tt_entry_key(slot_of_position()));
 }
 
 struct RecordCase {
@@ -211,7 +211,7 @@ TEST_F(Learn, LoadWritesExactEntriesWithSignExtendedDepth) {
         EXPECT_EQ(c.loaded, e.depth) << c.depth;
         EXPECT_EQ(7, e.best);
         EXPECT_EQ((static_cast<uint32_t>(TT_EXACT) << 2) | c.side, e.flags) << c.depth;
-        EXPECT_EQ(pos.hash, e.key);
+        EXPECT_EQ(pos.hash, tt_entry_key(e));
         EXPECT_EQ(0x1234u, e.hold_key);
         EXPECT_EQ(-321, e.score);
     }
@@ -227,7 +227,7 @@ TEST_F(Learn, LoadStopsAtTheEndOfTheFile) {
     dir.write("standard.lrn", f);
     open_quietly();
     learn_load(tt_store_learned);
-    EXPECT_EQ(pos.hash, slot_of_position().key);
+    EXPECT_EQ(pos.hash, tt_entry_key(slot_of_position()));
     EXPECT_EQ(5, slot_of_position().score);
 }
 
@@ -240,7 +240,7 @@ TEST_F(Learn, DamagedCountLoadsNothing) {
     dir.write("standard.lrn", f);
     open_quietly();
     learn_load(tt_store_learned);
-    EXPECT_EQ(0u, slot_of_position().key);
+    EXPECT_EQ(0u, tt_entry_key(slot_of_position()));
 }
 
 TEST_F(Learn, LoadWithoutTableDoesNothing) {

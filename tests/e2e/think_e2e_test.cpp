@@ -702,4 +702,53 @@ TEST_P(ThinkE2EQuiet, NoSearchUnlessAnalysing) {
 INSTANTIATE_TEST_SUITE_P(States, ThinkE2EQuiet, ::testing::ValuesIn(QUIET),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// "cores N" under an interface: a short game on several threads, the engine
+// moving for whichever side is to move; every move legal, a clean exit.
+
+struct CoresCase {
+    const char* name;
+    const char* variant;
+    int cores;
+};
+
+void PrintTo(const CoresCase& c, std::ostream* os) { *os << c.name; }
+
+const CoresCase CORES[] = {
+    {"normal_2", "normal", 2},
+    {"crazyhouse_4", "crazyhouse", 4},
+};
+
+constexpr int CORES_PLIES = 4;
+
+class ThinkE2ECores : public ::testing::TestWithParam<CoresCase> {};
+
+TEST_P(ThinkE2ECores, ShortGameOnThreads) {
+    const CoresCase& c = GetParam();
+    Live e;
+    launch(&e, {"xboard", "protover 2", "new", "variant " + std::string(c.variant), "cores " + std::to_string(c.cores),
+                "st 1"});
+    std::vector<std::string> moves;
+    for (int ply = 0; ply < CORES_PLIES; ++ply) {
+        say(&e, "go");
+        const int at = wait_for_move(&e, PATIENCE_MS);
+        ASSERT_GE(at, 0) << e.transcript;
+        moves.push_back(e.out[static_cast<size_t>(at)].substr(5));
+        say(&e, "force");
+    }
+    finish(&e);
+
+    Live judge;
+    launch(&judge, {"xboard", "new", "variant " + std::string(c.variant), "force"});
+    for (const std::string& m : moves) say(&judge, m);
+    say(&judge, "ping 1");
+    ASSERT_GE(wait_for_line(&judge, "pong 1", PATIENCE_MS), 0) << judge.transcript;
+    EXPECT_FALSE(seen_since(judge, 0, [](const std::string& l) { return starts_with(l, "Illegal move"); }))
+        << judge.transcript << e.transcript;
+    finish(&judge);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThinkE2ECores, ::testing::ValuesIn(CORES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

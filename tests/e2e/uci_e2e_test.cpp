@@ -126,7 +126,7 @@ TEST(UciSession, HandshakeNamesTheOptionsAndVariantsAndNothingElse) {
         "id name Vadur 8.5.1.Plorn.2.Vextramor.V002",
         "id author the Vadur developers",
         "option name Hash type spin default 256 min 1 max 65536",
-        "option name Threads type spin default 1 min 1 max 1",
+        "option name Threads type spin default 1 min 1 max 64",
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
         "option name MultiPV type spin default 1 min 1 max 16",

@@ -224,4 +224,50 @@ TEST_F(TTTest, CaptureTableBoundsAndMatching) {
     EXPECT_EQ(probe(0).result, TT_MISS);
 }
 
+// Threads write entries field by field: a reader may meet some fields of
+// one store beside the rest of another's. Such a mix must miss for both
+// positions, not hand either one the other's score or move.
+TEST_F(TTTest, EntryMixedFromTwoStoresMisses) {
+    const uint32_t slot = A.hash % SLOTS;
+    at(A);
+    tt_store(pos, 40, 0, 100, 7, 0, 5);
+    const TTEntry a = tt.depth_preferred[slot];
+    at({B.hash, B.hold + 1, 1});
+    tt_store(pos, -300, 0, 100, 9, 1, 6);
+    const TTEntry b = tt.depth_preferred[slot];
+    struct Case {
+        const char* field;
+        void (*take_from_b)(TTEntry& e, const TTEntry& b);
+    } cases[] = {
+        {"depth", [](TTEntry& e, const TTEntry& b) { e.depth = b.depth; }},
+        {"best", [](TTEntry& e, const TTEntry& b) { e.best = b.best; }},
+        {"flags", [](TTEntry& e, const TTEntry& b) { e.flags = b.flags; }},
+        {"hold_key", [](TTEntry& e, const TTEntry& b) { e.hold_key = b.hold_key; }},
+        {"score", [](TTEntry& e, const TTEntry& b) { e.score = b.score; }},
+        {"key and hold_key", [](TTEntry& e, const TTEntry& b) { e.key = b.key, e.hold_key = b.hold_key; }},
+    };
+    for (const Case& c : cases) {
+        TTEntry mixed = a;
+        c.take_from_b(mixed, b);
+        tt.depth_preferred[slot] = mixed;
+        at(A);
+        EXPECT_EQ(probe(0).result, TT_MISS) << c.field;
+        at({B.hash, B.hold + 1, 1});
+        EXPECT_EQ(probe(0).result, TT_MISS) << c.field;
+    }
+    // Whole again, the entry answers.
+    tt.depth_preferred[slot] = a;
+    at(A);
+    EXPECT_EQ(probe(5).score, 40);
+
+    at(A);
+    qhash_store(pos, 25, 0, 100, 3);
+    QHashEntry q = tt.quiescent[slot];
+    q.score = -25;
+    tt.quiescent[slot] = q;
+    int32_t score = NONE, best = NONE;
+    EXPECT_EQ(qhash_probe(pos, &score, &best), TT_MISS);
+    EXPECT_EQ(score, NONE);
+}
+
 }  // namespace

@@ -430,8 +430,8 @@ TEST_F(InterpreterTest, NewAndResetStartOverInBughouse) {
     EXPECT_EQ(send({"new"}), "tellics set 1 Vadur 8.5.1.Plorn.2.Vextramor.V002 (5-11-2006)\n");
 }
 
-// "memory N" is the interface's allowance in megabytes; the proof pool gets
-// what the hash tables and the evaluation cache leave of it.
+// "memory N" is the interface's allowance in megabytes: it sizes the hash
+// tables and the evaluation cache, and the proof pool gets what they leave.
 TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
     struct Case {
         const char* line;
@@ -449,12 +449,36 @@ TEST_F(InterpreterTest, MemoryCommandCapsTheProofPool) {
     const int32_t saved_limit = pn_sizing.node_limit;
     pn_sizing.node_limit = 20000;
     send({"memory 64"});
+    // Half the budget sizes the tables: 7/8 of it the three hash tables,
+    // the rest the evaluation cache.
+    EXPECT_EQ(tt.size, 32 * 1048576 / 8 * 7 / 60);
+    EXPECT_EQ(ecache.size, 32 * 1048576 / 8 / 8);
     search_request = shell_request();  // the budget reaches the search in the request
     const int64_t tables = int64_t{tt.size} * 60 + int64_t{ecache.size} * 8;
     EXPECT_EQ(pn_pool_nodes_for_time(1000000), (64 * 1048576 - tables) / 44);
     pn_sizing.node_limit = saved_limit;
     limits.memory_budget_mb = DEFAULT_MEMORY_MB;
     search_request = SearchRequest{};
+}
+
+// "cores N" sets the threads of the next think; nonsense keeps the count,
+// and more than the search has are cut to its most.
+TEST_F(InterpreterTest, CoresCommandSetsTheThreads) {
+    struct Case {
+        const char* line;
+        int32_t threads;
+    };
+    const Case cases[] = {
+        {"cores 4", 4},  {"cores 1", 1}, {"cores 2", 2},       {"cores 0", 2},
+        {"cores -3", 2}, {"cores x", 2}, {"cores 100000", 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(send({c.line}), "");
+        EXPECT_EQ(limits.threads, c.threads);
+    }
+    EXPECT_EQ(shell_request().threads, 64);  // the count reaches the search in the request
+    limits.threads = 1;
 }
 
 TEST_F(InterpreterTest, SearchModeFromTheConsoleAndTheInterfaceOption) {
