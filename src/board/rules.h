@@ -57,12 +57,13 @@ struct VariantRules {
     bool extends_pawn_to_seventh = false;
     bool extends_single_move = false;  // a lone move is searched one ply deeper
     bool unlimited_check_extension = false;
-    bool deep_null_reduction = false;  // the null move reduced by 3 to 5 plies with the depth
-    bool reduces_late_moves = false;   // the selective search reduces late quiet board moves
-    int32_t capture_weight = 2;        // a capture's value counted this often by the pruning margins
-    int32_t futility_margin = 200;     // frontier and delta pruning
-    int32_t aspiration_window = 100;   // half-width of an iteration's first window
-    int32_t aspiration_wide = 600;     // of its re-search
+    bool deep_null_reduction = false;   // the null move reduced by 3 to 5 plies with the depth
+    bool reduces_late_moves = false;    // the selective search reduces late quiet board moves
+    bool prunes_shallow_nodes = false;  // and cuts shallow nodes by their static score and last quiet moves
+    int32_t capture_weight = 2;         // a capture's value counted this often by the pruning margins
+    int32_t futility_margin = 200;      // frontier and delta pruning
+    int32_t aspiration_window = 100;    // half-width of an iteration's first window
+    int32_t aspiration_wide = 600;      // of its re-search
 };
 
 // What a row leaves out is false, the first choice or the margins of the
@@ -78,7 +79,8 @@ inline constexpr VariantRules crazyhouse_rules{.check_exists = true,
                                                .horizon = HORIZON_CAPTURES,
                                                .proof_depth_bias = true,
                                                .reads_input_after_move = true,
-                                               .reduces_late_moves = true};
+                                               .reduces_late_moves = true,
+                                               .prunes_shallow_nodes = true};
 
 // Crazyhouse with a partner: the captured pieces go to the partner's hand.
 constexpr VariantRules bughouse_from(VariantRules r) {
@@ -87,6 +89,7 @@ constexpr VariantRules bughouse_from(VariantRules r) {
     // Matches measure crazyhouse, not bughouse: the reductions wait for a
     // measurement of their own here.
     r.reduces_late_moves = false;
+    r.prunes_shallow_nodes = false;
     return r;
 }
 

@@ -136,7 +136,7 @@ constexpr int32_t LATE_PRUNE_MAX_DEPTH = 3;
 constexpr int32_t late_prune_moves[LATE_PRUNE_MAX_DEPTH + 1] = {0, 5, 8, 13};
 
 inline bool prunes_shallow(const Searcher& s, NodeKind node) {
-    return s.mode == SEARCH_SELECTIVE && rules().reduces_late_moves && !node.pv && !node.in_check && !node.threatened;
+    return s.mode == SEARCH_SELECTIVE && rules().prunes_shallow_nodes && !node.pv && !node.in_check && !node.threatened;
 }
 
 // The margin grows by the variant's futility step per ply; mate scores are
