@@ -44,12 +44,12 @@ void ecache_release() {
     ecache.entries = nullptr;
 }
 
-thread_local int32_t ecache_uncounted = 0;
+thread_local int32_t table_counts_off = 0;
 
 namespace {
 
 inline void count_event(int32_t& counter) {
-    if (!ecache_uncounted) ++counter;
+    if (!table_counts_off) ++counter;
 }
 
 }  // namespace

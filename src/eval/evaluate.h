@@ -49,9 +49,10 @@ struct EvalCache {
 
 extern EvalCache ecache;
 
-// Set by each helper thread of the search at its start: its probes go
-// uncounted, so that no counter's cache line travels between the cores.
-extern thread_local int32_t ecache_uncounted;
+// Set by each helper thread of the search at its start: its probes of the
+// evaluation cache and the hash tables go uncounted, so that no counter's
+// cache line travels between the cores.
+extern thread_local int32_t table_counts_off;
 
 // Allocates `entries` zero-filled entries and sets the cache size to match;
 // false when memory is short (nothing is allocated then).

@@ -35,7 +35,7 @@ constexpr int32_t recapture_class[PC_EMPTY + 1] = {0, 1, 1, 2, 2, 5, 5, 3, 3, 4,
 bool poll_says_stop(Searcher& s) {
     if (static_cast<uint64_t>(s.nodes) & POLL_MASK) return false;
     if (s.helper_index != 0) {
-        if (!helpers_stop.load(std::memory_order_relaxed)) return false;
+        if (!s.stop_flag->load(std::memory_order_relaxed)) return false;
         s.stopped = 1;
         return true;
     }

@@ -4,6 +4,7 @@
 // evaluation tables, the request and the time budget) stays shared.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/movegen.h"
@@ -38,6 +39,8 @@ struct alignas(64) Searcher {
     // polls the helpers' stop flag instead of input and the clock, prints
     // nothing and leaves the search's outcome alone.
     int32_t helper_index = 0;
+    // A helper's stop flag, shared by all helpers; null for the main searcher.
+    const std::atomic<int32_t>* stop_flag = nullptr;
     // Nodes of the full-width search and of the capture search.
     int64_t nodes = 0;
     int64_t qnodes = 0;

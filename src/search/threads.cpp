@@ -9,8 +9,6 @@
 #include "search/ordering.h"
 #include "search/tt.h"
 
-std::atomic<int32_t> helpers_stop{0};
-
 namespace {
 
 struct HelperPool {
@@ -22,6 +20,8 @@ struct HelperPool {
     int32_t started = 0;     // helpers 1 to started run in this generation
     int32_t running = 0;
     bool quit = false;
+    // Polled by every helper through its searcher's stop_flag.
+    std::atomic<int32_t> stop{0};
     // Made on the heap and never destroyed, so that a run that ends
     // without release_helpers (an exit from anywhere) leaves no joinable
     // thread object to be destroyed.
@@ -32,7 +32,7 @@ struct HelperPool {
 HelperPool pool;
 
 void helper_loop(int32_t index) {
-    tt_uncounted = ecache_uncounted = 1;
+    table_counts_off = 1;
     int32_t seen = 0;
     std::unique_lock<std::mutex> guard(pool.lock);
     for (;;) {
@@ -53,6 +53,7 @@ void grow_pool(int32_t helpers) {
         const int32_t index = ++pool.made;
         pool.searchers[index] = new Searcher;
         pool.searchers[index]->helper_index = index;
+        pool.searchers[index]->stop_flag = &pool.stop;
         pool.threads[index] = new std::thread(helper_loop, index);
     }
 }
@@ -75,7 +76,7 @@ void start_helpers(const Searcher& main, int32_t threads) {
     std::lock_guard<std::mutex> guard(pool.lock);
     grow_pool(helpers);
     for (int32_t i = 1; i <= helpers; ++i) prepare_helper(*pool.searchers[i], main);
-    helpers_stop.store(0, std::memory_order_relaxed);
+    pool.stop.store(0, std::memory_order_relaxed);
     pool.started = helpers;
     pool.running = helpers;
     ++pool.generation;
@@ -83,10 +84,12 @@ void start_helpers(const Searcher& main, int32_t threads) {
 }
 
 void stop_helpers() {
-    helpers_stop.store(1, std::memory_order_relaxed);
+    pool.stop.store(1, std::memory_order_relaxed);
     std::unique_lock<std::mutex> guard(pool.lock);
     pool.back.wait(guard, [] { return pool.running == 0; });
 }
+
+bool helpers_stopped() { return pool.stop.load(std::memory_order_relaxed) != 0; }
 
 int64_t helper_nodes() {
     std::lock_guard<std::mutex> guard(pool.lock);

@@ -16,9 +16,9 @@
 // More than any machine this runs on offers; a larger "cores" is cut to it.
 constexpr int32_t MAX_SEARCH_THREADS = 64;
 
-// Set by the main searcher when it stops; every helper polls it. Cleared
-// when helpers start.
-extern std::atomic<int32_t> helpers_stop;
+// Whether the helpers' stop flag stands: raised by the main searcher when
+// it stops, lowered when helpers start.
+bool helpers_stopped();
 
 // Starts threads - 1 helpers on the main searcher's root (its position,
 // mode and excluded moves). Helpers missing from the pool are made here,

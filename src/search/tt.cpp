@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "search/request.h"
 
 TranspositionTables tt = {};
-thread_local int32_t tt_uncounted = 0;
 
 bool tt_allocate(int32_t entries) {
     tt_release();
@@ -65,7 +65,7 @@ inline void store_field(T& field, T value) {
 }
 
 inline void count_event(int32_t& counter) {
-    if (!tt_uncounted) ++counter;
+    if (!table_counts_off) ++counter;
 }
 
 // The other fields folded into one word; the key field holds key ^ check.

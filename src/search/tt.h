@@ -64,11 +64,6 @@ struct TranspositionTables {
 // Shared by every search.
 extern TranspositionTables tt;
 
-// Set by each helper thread of the search at its start: its stores and
-// probes go uncounted, so that no counter's cache line travels between the
-// cores.
-extern thread_local int32_t tt_uncounted;
-
 // The position key an entry was stored for, with the check taken off; 0
 // for an empty slot.
 uint32_t tt_entry_key(const TTEntry& e);

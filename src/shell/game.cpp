@@ -29,8 +29,7 @@ int32_t game_result = RESULT_NONE;
 int32_t game_closed = 0;
 int32_t root_black = 0;
 int32_t perft_depth = 4;
-long think_start_clock = 0;
-long think_end_clock = 0;
+ThinkClock think_clock = {0, 0};
 int32_t has_partner = 0;
 char partner_name[INPUT_LINE_MAX + 1] = "";
 ThinkLimits limits = {DEFAULT_CLOCK_SETTINGS, 0, 0, DEFAULT_MEMORY_MB, 0, 1};
@@ -158,7 +157,7 @@ void print_game_diagram() {
 }
 
 void print_nps_line() {
-    const double elapsed = static_cast<double>(think_end_clock - think_start_clock) * 0.001;
+    const double elapsed = static_cast<double>(think_clock.end - think_clock.start) * 0.001;
     if (elapsed == 0.0)
         std::printf("NPS: N/A\n");
     else
@@ -268,11 +267,11 @@ void play_engine_turn() {
     }
     modes.pondering = 0;
     settle_extra_pawn(pos);
-    think_start_clock = processor_ms();
+    think_clock.start = processor_ms();
     limits.think_time_cap = sit_think_cap();
     const Move m = shell_think(shell_host);
     limits.think_time_cap = 0;
-    think_end_clock = processor_ms();
+    think_clock.end = processor_ms();
     pos.ply = 0;
     // A resigned game is over: its move is not played.
     if (game_closed) return;

@@ -44,8 +44,12 @@ extern int32_t game_result;
 extern int32_t game_closed;
 extern int32_t root_black;
 extern int32_t perft_depth;
-extern long think_start_clock;  // processor milliseconds around the last think
-extern long think_end_clock;
+// Processor milliseconds at the start and the end of the last think.
+struct ThinkClock {
+    long start;
+    long end;
+};
+extern ThinkClock think_clock;
 extern int32_t has_partner;
 extern char partner_name[INPUT_LINE_MAX + 1];
 

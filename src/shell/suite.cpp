@@ -25,9 +25,9 @@ int32_t solve_test_position(const char* line, int32_t centiseconds) {
         read_input_line(dropped);
     }
     limits.clock.fixed_time = centiseconds;
-    think_start_clock = processor_ms();
+    think_clock.start = processor_ms();
     const Move m = shell_think(diagnostics_host);
-    think_end_clock = processor_ms();
+    think_clock.end = processor_ms();
     pos.ply = 0;
     print_search_counters();
     std::printf("Material score: %d   Eval : %d\n", pos.material_sum, evaluate(pos));

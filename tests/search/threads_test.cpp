@@ -82,7 +82,7 @@ TEST_P(ThreadedThink, LegalMoveOnTimeThinkAfterThink) {
         EXPECT_LT(ms, BUDGET_CS * 10 + LATE_MS) << "round " << round;
         // The helpers searched beside the main searcher, and are back.
         EXPECT_GT(helper_nodes(), 0) << "round " << round;
-        EXPECT_EQ(helpers_stop.load(), 1);
+        EXPECT_TRUE(helpers_stopped());
     }
 }
 
