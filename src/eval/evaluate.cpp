@@ -44,12 +44,15 @@ void ecache_release() {
     ecache.entries = nullptr;
 }
 
-thread_local int32_t table_counts_off = 0;
+// Set on the helper threads; read only here, where the thread-local lives.
+thread_local int32_t ecache_uncounted = 0;
+
+void ecache_counts_off() { ecache_uncounted = 1; }
 
 namespace {
 
 inline void count_event(int32_t& counter) {
-    if (!table_counts_off) ++counter;
+    if (!ecache_uncounted) ++counter;
 }
 
 }  // namespace

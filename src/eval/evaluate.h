@@ -49,10 +49,10 @@ struct EvalCache {
 
 extern EvalCache ecache;
 
-// Set by each helper thread of the search at its start: its probes of the
-// evaluation cache and the hash tables go uncounted, so that no counter's
-// cache line travels between the cores.
-extern thread_local int32_t table_counts_off;
+// Called by each helper thread of the search at its start: its probes of
+// the cache go uncounted, so that no counter's cache line travels between
+// the cores.
+void ecache_counts_off();
 
 // Allocates `entries` zero-filled entries and sets the cache size to match;
 // false when memory is short (nothing is allocated then).

@@ -32,7 +32,8 @@ struct HelperPool {
 HelperPool pool;
 
 void helper_loop(int32_t index) {
-    table_counts_off = 1;
+    tt_counts_off();
+    ecache_counts_off();
     int32_t seen = 0;
     std::unique_lock<std::mutex> guard(pool.lock);
     for (;;) {

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "eval/evaluate.h"
 #include "search/request.h"
 
 TranspositionTables tt = {};
+// Set on the helper threads; read only here, where the thread-local lives.
+thread_local int32_t tt_uncounted = 0;
+
+void tt_counts_off() { tt_uncounted = 1; }
 
 bool tt_allocate(int32_t entries) {
     tt_release();
@@ -65,7 +68,7 @@ inline void store_field(T& field, T value) {
 }
 
 inline void count_event(int32_t& counter) {
-    if (!table_counts_off) ++counter;
+    if (!tt_uncounted) ++counter;
 }
 
 // The other fields folded into one word; the key field holds key ^ check.

@@ -70,6 +70,11 @@ uint32_t tt_entry_key(const TTEntry& e);
 uint32_t qhash_entry_key(const QHashEntry& e);
 
 // Allocates the three tables zero-filled; false when memory is short.
+// Called by each helper thread of the search at its start: its stores and
+// probes go uncounted, so that no counter's cache line travels between the
+// cores.
+void tt_counts_off();
+
 bool tt_allocate(int32_t entries);
 void tt_release();
 // Zeroes both main tables.
